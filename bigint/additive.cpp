@@ -1,0 +1,161 @@
+// Negation, doubling, word shifts, addition and subtraction.
+#include <bigint/bigint.h>
+
+#include "word.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace bigint {
+
+using word::addWithCarry;
+using word::ALL_ONES;
+using word::signFill;
+using word::TOP_BIT;
+using word::Word;
+
+namespace {
+
+/// True for the most negative value of `value.wordCount` words: top word 0x80000000 and every
+/// word below it 0. Only such a value has no negation in the same number of words. Its code is
+/// -32 * wordCount, which rules out every other value before a word is read.
+bool isMostNegativeOfItsWidth(const BigInt& value) noexcept {
+    if (value.bitLength != -static_cast<std::int32_t>(32 * value.wordCount)) {
+        return false;
+    }
+    const std::uint32_t top = value.wordCount - 1;
+    return value.words[top] == TOP_BIT && std::all_of(value.words, value.words + top, [](Word w) {
+               return w == 0;
+           });
+}
+
+} // namespace
+
+void BigInt::negate() {
+    if (bitLength == 0) {
+        return;
+    }
+    if (isMostNegativeOfItsWidth(*this)) {
+        resize(wordCount + 1); // capacity overflow for -2^1023 in MAX_WORDS words
+    }
+    // -x = ~x + 1. The +1 carries through the low zero words (each ~0 + 1 wraps to 0) and stops
+    // at the first non-zero word, which becomes ~w + 1; every word above is only inverted.
+    std::uint32_t i = 0;
+    while (words[i] == 0) {
+        ++i; // a non-zero value has a non-zero word below wordCount
+    }
+    words[i] = ~words[i] + 1;
+    for (++i; i < wordCount; ++i) {
+        words[i] = ~words[i];
+    }
+    normalize();
+}
+
+void BigInt::shiftLeftOne() {
+    if (bitLength == 0) {
+        return;
+    }
+    const std::uint32_t top = wordCount - 1;
+    // The bit that leaves the top word: always 1 for a negative value, and 1 for a positive one
+    // only in the full-width positive form. Checked before anything moves, so that the value
+    // survives the fault.
+    const bool carriesOut = (words[top] & TOP_BIT) != 0;
+    if (carriesOut && wordCount == MAX_WORDS) {
+        raiseCapacityOverflow();
+    }
+    for (std::uint32_t i = top; i > 0; --i) {
+        words[i] = (words[i] << 1) | (words[i - 1] >> 31);
+    }
+    words[0] <<= 1;
+    if (carriesOut) {
+        // The new top word is the carried bit followed by sign fill: 1 for a positive value,
+        // and all ones (the carried 1 under a fill of 0xFFFFFFFE shifted in) for a negative one.
+        words[wordCount] = bitLength > 0 ? 1 : ALL_ONES;
+        ++wordCount;
+    }
+    // Doubling adds one bit to a positive value and one to the width of a negative one.
+    bitLength += bitLength > 0 ? 1 : -1;
+}
+
+void BigInt::shiftLeftWords(std::uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    const std::uint32_t needed = wordsNeeded(); // MAX_WORDS + 1 for a full-width 32-word value
+    // Written as a difference so that no count, however large, wraps the sum around.
+    if (needed > MAX_WORDS || count > MAX_WORDS - needed) {
+        raiseCapacityOverflow();
+    }
+    if (wordCount < needed + count) {
+        resize(needed + count);
+    }
+    // Only the words that carry the value move; the words that land at needed + count and
+    // above were at or above `needed` before, and are sign fill already.
+    std::copy_backward(words, words + needed, words + needed + count);
+    std::fill(words, words + count, Word{0});
+    if (bitLength != 0) {
+        const auto bits = static_cast<std::int32_t>(32 * count);
+        bitLength += bitLength > 0 ? bits : -bits;
+    }
+}
+
+void add(const BigInt& a, const BigInt& b, BigInt& result) {
+    const std::uint32_t width = std::max(a.wordsNeeded(), b.wordsNeeded());
+    // Everything read from the operands' headers is taken before result, which may be one of
+    // them, is resized.
+    const Word fillA = signFill(a.bitLength);
+    const Word fillB = signFill(b.bitLength);
+    const std::uint32_t countA = a.wordCount;
+    const std::uint32_t countB = b.wordCount;
+
+    // The sum is formed over width + 1 words, enough for any sum of two width-word values.
+    if (&result == &a || &result == &b) {
+        result.resize(width + 1); // keeps the operand's words, extended with its own fill
+    } else {
+        result.clearToWords(width + 1);
+    }
+
+    // Each operand word is read before the result word of the same index is written, so a
+    // result that is also an operand is added in place.
+    Word carry = 0;
+    const std::uint32_t both = std::min({countA, countB, width});
+    for (std::uint32_t i = 0; i < both; ++i) {
+        result.words[i] = addWithCarry(a.words[i], b.words[i], carry);
+    }
+    for (std::uint32_t i = both; i < width; ++i) {
+        const Word wordA = i < countA ? a.words[i] : fillA;
+        const Word wordB = i < countB ? b.words[i] : fillB;
+        result.words[i] = addWithCarry(wordA, wordB, carry);
+    }
+
+    const bool negativeA = a.bitLength < 0;
+    const bool negativeB = b.bitLength < 0;
+    if (negativeA && negativeB) {
+        // Both negative: the top word of the exact sum is fill + fill + carry. When it is all
+        // ones over a word whose bit 31 is set, the sum fits the narrower width and drops it.
+        const Word top = addWithCarry(fillA, fillB, carry);
+        if (top == ALL_ONES && (result.words[width - 1] & TOP_BIT) != 0) {
+            result.resize(width);
+        } else {
+            result.words[width] = top;
+        }
+    } else if (negativeA || negativeB) {
+        // Opposite signs (or one zero): the sum lies between the operands and fits `width`
+        // words; the carry out is the two's-complement wrap-around.
+        result.resize(width);
+    } else {
+        // Each non-negative operand is below 2^(32 * width - 1), so the sum is below
+        // 2^(32 * width): the carry is 0 and the top word holds the clear sign bit.
+        result.words[width] = carry;
+    }
+    result.normalize();
+}
+
+void subtract(const BigInt& a, const BigInt& b, BigInt& result) {
+    // The copy makes a result that is b safe; a result that is a is handled by add.
+    BigInt negatedB(b);
+    negatedB.negate();
+    add(a, negatedB, result);
+}
+
+} // namespace bigint

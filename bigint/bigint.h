@@ -1,0 +1,198 @@
+// bigint: a fixed-capacity signed integer of 1024 bits that never touches the heap.
+//
+// Representation
+// --------------
+// A BigInt keeps its value in `words`, 32-bit words least significant first, read as a two's-
+// complement number over the first `wordCount` words. Words from `wordCount` upward are not
+// part of the value and may hold anything. Beside the words it carries `bitLength`, a size code
+// that tells sign, zero and magnitude at once:
+//
+//   0        the value is zero;
+//   n > 0    the value is positive with n significant bits: 2^(n-1) <= value <= 2^n - 1;
+//   -w < 0   the value is negative and w is its minimal two's-complement width,
+//            w = 1 + bits(-1 - value): -2^(w-1) <= value <= -2^(w-2) - 1 (w = 1 is -1 alone).
+//
+// The code is monotone in the value, so sign, zero, size and most comparisons are read from
+// `bitLength` without touching the words. The sign fill, the word that extends a value upward,
+// is 0 for bitLength >= 0 and 0xFFFFFFFF for bitLength < 0.
+//
+// Normalised form: 1 <= wordCount <= MAX_WORDS, the first wordCount words (sign taken from bit
+// 31 of the top word) are the value, and bitLength is its code. wordCount need not be minimal:
+// operations grow it as they need and shrink it only where they say so, so the words from
+// wordsNeeded() to wordCount - 1 are sign fill. Every operation takes and leaves normalised
+// values, with one exception:
+//
+// Full-width positive form: a positive value whose top word has bit 31 set, with no word above
+// it. The words read as an unsigned number are the value, bitLength = 32 * wordCount is right,
+// and the sign is carried by bitLength alone. Only shiftLeftOne makes it (doubling a value
+// whose top word has bit 30 set). wordsNeeded, testBit, isZero, compare, isLess, isGreater,
+// copying, assign, moveTo, resize, shiftLeftOne, shiftLeftWords, both operands of add and the
+// first operand of subtract accept it; normalize, negate and the second operand of subtract
+// need the normalised form.
+//
+// Capacity: MAX_WORDS = 32 words, so values run from -2^1023 to 2^1023 - 1. An operation that
+// would need more words raises Fault::CapacityOverflow (see fault.h) before it changes anything
+// that the caller can see in an unspecified state: an operand that is not a result keeps its
+// value, and a value that met the fault is still a valid value (its old one) where this header
+// says so.
+//
+// Aliasing: in every free function a result may be the same object as an operand, and operands
+// may be one object.
+#pragma once
+
+#include <bigint/fault.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace bigint {
+
+/// Capacity of a BigInt in 32-bit words.
+inline constexpr std::uint32_t MAX_WORDS = 32;
+
+/// Fixed-capacity two's-complement integer; see the comment at the top of this header.
+struct BigInt {
+    /// Number of words in use, 1 to MAX_WORDS.
+    std::uint32_t wordCount;
+    /// Size code of the value: 0 zero, n > 0 positive of n bits, -w negative of width w.
+    std::int32_t bitLength;
+    /// The value, least significant word first; only words below wordCount are meaningful.
+    std::uint32_t words[MAX_WORDS];
+
+    // --- Construction and re-initialisation ---------------------------------------------
+
+    /// Zero in one word. Only word 0 is written.
+    BigInt() noexcept : wordCount(1), bitLength(0) { words[0] = 0; }
+
+    /// The value of a 32-bit integer, in one word.
+    BigInt(std::int32_t value) noexcept { setInt(value); }
+
+    /// Reads `count` words at `source`, word 0 first, as a two's-complement number (bit 31 of the
+    /// last word is the sign). A null source or a count of 0 gives zero in one word; a count
+    /// above MAX_WORDS raises capacity overflow.
+    BigInt(const std::uint32_t* source, std::uint32_t count);
+
+    /// Parses `text` in `radix` (2 to 36); see setText.
+    BigInt(const char* text, std::uint32_t radix);
+
+    /// Copies wordCount, bitLength and the words in use; the rest of the array is not copied.
+    BigInt(const BigInt& other) noexcept;
+
+    /// As assign.
+    BigInt& operator=(const BigInt& other) noexcept { return assign(other); }
+
+    /// Re-initialises this object as BigInt(value) does.
+    BigInt& setInt(std::int32_t value) noexcept;
+
+    /// Re-initialises this object as BigInt(source, count) does.
+    void setWords(const std::uint32_t* source, std::uint32_t count);
+
+    /// Re-initialises this object from text: an optional leading '-', then the longest run of
+    /// digits below `radix` (0-9, then a-z or A-Z for 10 to 35). Anything after the run is
+    /// ignored; text without digits, or a radix outside 2 to 36, gives zero. Raises capacity
+    /// overflow when the accumulated value times the radix reaches 2^991 (in radix 10 the
+    /// longest magnitude that parses is 2^991 + 1).
+    void setText(const char* text, std::uint32_t radix);
+
+    // --- Copy and hand-over ---------------------------------------------------------------
+
+    /// Copies `source` into this object (nothing happens when it is this object).
+    BigInt& assign(const BigInt& source) noexcept;
+
+    /// Hands this value to `destination` and leaves this object zero in one word.
+    /// Precondition: `destination` is another object.
+    void moveTo(BigInt& destination) noexcept;
+
+    // --- Sizing ---------------------------------------------------------------------------
+
+    /// Makes this object zero with `count` words in use, of which only word 0 is written:
+    /// words 1 to count - 1 must be written before they are read. Precondition: count >= 1.
+    /// A count above MAX_WORDS raises capacity overflow and leaves the object unchanged.
+    void clearToWords(std::uint32_t count);
+
+    /// Sets wordCount to `count` (0 counts as 1), extending with the sign fill or dropping top
+    /// words; bitLength is not touched, so a shrink must keep the value or be followed by
+    /// normalize. A count above MAX_WORDS raises capacity overflow before anything changes.
+    void resize(std::uint32_t count);
+
+    /// The least number of words that hold the value with its sign bit, from bitLength alone:
+    /// 0 for zero, n / 32 + 1 for n bits, (w - 1) / 32 + 1 for a negative value of width w.
+    [[nodiscard]] std::uint32_t wordsNeeded() const noexcept;
+
+    // --- Inspection -----------------------------------------------------------------------
+
+    /// Bit `index` of the two's-complement form. Precondition: index < 32 * wordCount.
+    [[nodiscard]] bool testBit(std::uint32_t index) const noexcept;
+
+    /// bitLength is 0.
+    [[nodiscard]] bool isZero() const noexcept { return bitLength == 0; }
+
+    /// compare(*this, other) < 0.
+    [[nodiscard]] bool isLess(const BigInt& other) const noexcept;
+
+    /// compare(*this, other) > 0.
+    [[nodiscard]] bool isGreater(const BigInt& other) const noexcept;
+
+    /// Recomputes bitLength from the words in use, reading bit 31 of the top word as the sign.
+    /// wordCount and the words are not changed.
+    void normalize() noexcept;
+
+    // --- In-place arithmetic --------------------------------------------------------------
+
+    /// The value becomes its negation. Grows by one word only for the most negative value of
+    /// its wordCount; that is capacity overflow for -2^1023 in MAX_WORDS words.
+    void negate();
+
+    /// The value is doubled. A word is added only when a one bit leaves the top word, which
+    /// is capacity overflow at MAX_WORDS words; the value is left unchanged then. bitLength is
+    /// kept exact without a normalize, so the result may be in the full-width positive form.
+    void shiftLeftOne();
+
+    /// The value is multiplied by 2^(32 * count). wordCount becomes the larger of itself and
+    /// wordsNeeded() + count; beyond MAX_WORDS that is capacity overflow, before any change.
+    void shiftLeftWords(std::uint32_t count);
+
+    // --- Text -----------------------------------------------------------------------------
+
+    /// Writes the value in `radix`: a '-' for negative values, the digits of the magnitude
+    /// without leading zeros (capitals for 10 to 35), then a NUL; zero is "0" in any radix,
+    /// and any other value gives empty text in a radix outside 2 to 36. `buffer` must have
+    /// room for the longest text of the radix (1025 characters in radix 2, 310 in radix 10).
+    /// -2^1023 raises capacity overflow before anything is written.
+    void toText(char* buffer, std::uint32_t radix) const;
+
+    /// The text of toText, as a std::string (this one allocates).
+    [[nodiscard]] std::string toString(std::uint32_t radix = 10) const;
+};
+
+/// Three-way comparison: the difference of the size codes when they differ, else 0, -1 or +1
+/// from the first word that differs, read from the highest significant word down.
+[[nodiscard]] std::int32_t compare(const BigInt& a, const BigInt& b) noexcept;
+
+/// result = a + b. The working width is one word more than the wider operand needs; when it
+/// exceeds MAX_WORDS the call raises capacity overflow, so no operand may need all 32 words.
+/// result has that working width when neither operand is negative, and one word less when one
+/// is (or both are and the sum still fits it).
+void add(const BigInt& a, const BigInt& b, BigInt& result);
+
+/// result = a - b, formed as a + (-b), with the shapes and limits of add.
+void subtract(const BigInt& a, const BigInt& b, BigInt& result);
+
+/// result = a * b: one pass with a one-word multiplier when a factor has at most 32 bits,
+/// Karatsuba splitting otherwise. Raises capacity overflow when a partial result outgrows the
+/// capacity; every product of at most 991 bits succeeds. The factors are never written.
+void multiply(const BigInt& a, const BigInt& b, BigInt& result);
+
+/// Floor division: quotient = floor(dividend / divisor), remainder = dividend - quotient *
+/// divisor, so the remainder is zero or has the divisor's sign and is smaller in magnitude.
+/// A zero divisor raises Fault::DivisionByZero before anything is written; if a handler
+/// resumes, both results are zero. When quotient and remainder are one object it receives the
+/// quotient. Against divisors of 990 bits or fewer it never raises capacity overflow, except
+/// for -2^1023 as an operand.
+void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, BigInt& remainder);
+
+/// Writes the value in decimal.
+std::ostream& operator<<(std::ostream& stream, const BigInt& value);
+
+} // namespace bigint

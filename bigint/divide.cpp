@@ -1,0 +1,269 @@
+// Floor division with remainder.
+//
+// divide has two layers. The front layer settles everything that is not arithmetic, each case
+// by calling divide again: a zero divisor (the fault), a zero dividend, results that are one
+// object or that are operands (a temporary stands in and is handed over afterwards), and signs
+// (the magnitudes are divided and the results corrected to floor semantics). The core then
+// divides a positive dividend p by a positive divisor d, by one of three methods:
+//
+//   d > p             the quotient is 0 and the remainder a copy of p;
+//   d fits one word   short division: one double-word-by-word step per word of p, top first,
+//                     through the divisor's precomputed reciprocal;
+//   otherwise         restoring shift-subtract long division, one dividend bit at a time.
+//
+// The long division
+// -----------------
+// The running remainder r starts at zero and takes in the bits of p from the top. Its loop
+// invariant is r < d before each bit comes in. Doubling r and adding a bit then gives
+// r <= 2(d - 1) + 1 < 2d, so a single subtraction of d restores r < d, and the quotient bit
+// for this position is 1 exactly when that subtraction happens. After the last bit r is the
+// remainder and the bits recorded form the quotient.
+//
+// The first bits are gathered at once: until r first reaches d no subtraction can happen, and
+// r is then the top t bits of p, where t is d's bit length if those bits are at least d, and
+// one more otherwise.
+//
+// Words: r is given the words that d needs, and doubling never carries a bit out of its top
+// word, because r < d before each doubling. When d's bit length is 31 more than a multiple of
+// 32, a doubled r can reach bit 31 of its top word: the full-width positive form, which the
+// subtraction reads by its bit length and returns as a normalised value one word wider.
+//
+// Capacity: each subtraction is an addition of -d whose working width is one word more than
+// the wider operand needs. A running remainder of 992 bits or more needs all 32 words, so a
+// divisor of 992 bits or more fails whenever p >= d, a divisor of 991 bits fails as soon as r
+// reaches 992 bits, and a divisor of 990 bits or fewer never fails.
+#include <bigint/bigint.h>
+
+#include "word.h"
+
+#include <algorithm>
+
+namespace bigint {
+
+using word::Word;
+using word::WordDivisor;
+
+namespace {
+
+/// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
+void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                  BigInt& remainder) {
+    const WordDivisor by(divisor.words[0]);
+    quotient.clearToWords(dividend.wordCount);
+    // Words above the ones p needs are zero and give zero quotient words under a zero carry.
+    const std::uint32_t used = dividend.wordsNeeded();
+    std::fill(quotient.words + used, quotient.words + dividend.wordCount, Word{0});
+    Word scaledCarry = 0;
+    for (std::uint32_t i = used; i-- > 0;) {
+        quotient.words[i] = by.divideStep(scaledCarry, dividend.words[i]);
+    }
+    const Word carry = by.unscale(scaledCarry);
+    remainder.words[0] = carry;
+    remainder.wordCount = 1;
+    if ((carry & word::TOP_BIT) != 0) {
+        remainder.words[1] = 0; // keeps a remainder of 32 bits positive
+        remainder.wordCount = 2;
+    }
+    remainder.normalize();
+    quotient.normalize();
+}
+
+/// r = r - d for the long division, with r >= d: the value and shape that
+/// subtract(r, d, r) gives, without its negated copy of d. `negatedDivisorWords` is
+/// wordsNeeded(-d).
+void subtractDivisor(BigInt& remainder, const BigInt& divisor, std::uint32_t negatedDivisorWords) {
+    // subtract adds -d over one word more than the wider operand needs and, the sum having
+    // opposite signs, keeps `width` words of it.
+    const std::uint32_t width = std::max(remainder.wordsNeeded(), negatedDivisorWords);
+    if (width + 1 > MAX_WORDS) {
+        raiseCapacityOverflow();
+    }
+    remainder.resize(width); // a full-width positive r grows by a zero word here
+    Word borrow = 0;
+    for (std::uint32_t i = 0; i < width; ++i) {
+        const Word subtrahend = i < divisor.wordCount ? divisor.words[i] : 0;
+        const word::DoubleWord difference =
+            word::DoubleWord{remainder.words[i]} - subtrahend - borrow;
+        remainder.words[i] = word::low(difference);
+        borrow = word::high(difference) & 1; // 1 when the difference wrapped
+    }
+    remainder.normalize();
+}
+
+/// Sets `remainder` to the bits [from, from + count) of p, with d's word count and exact size
+/// code: the state in which gathering the top bits one by one would leave it.
+void takeTopBits(const BigInt& dividend, std::uint32_t from, std::uint32_t count,
+                 std::uint32_t wordCount, BigInt& remainder) {
+    auto dividendWord = [&](std::uint32_t i) -> Word {
+        return i < dividend.wordCount ? dividend.words[i] : 0;
+    };
+    const std::uint32_t firstWord = from / 32;
+    const std::uint32_t offset = from % 32;
+    for (std::uint32_t j = 0; j < wordCount; ++j) {
+        Word bits = dividendWord(firstWord + j) >> offset;
+        if (offset != 0) {
+            bits |= dividendWord(firstWord + j + 1) << (32 - offset);
+        }
+        remainder.words[j] = bits;
+    }
+    // Clear what lies above the top `count` bits.
+    const std::uint32_t fullWords = count / 32;
+    if (fullWords < wordCount) {
+        remainder.words[fullWords] &= (Word{1} << (count % 32)) - 1;
+        std::fill(remainder.words + fullWords + 1, remainder.words + wordCount, Word{0});
+    }
+    remainder.wordCount = wordCount;
+    remainder.bitLength = static_cast<std::int32_t>(count);
+}
+
+/// Restoring long division: p >= d > 2^32 - 1, both positive, results distinct from operands.
+void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                BigInt& remainder) {
+    quotient.setInt(0);
+    quotient.resize(dividend.wordsNeeded()); // all zero: zero grows with zero words
+
+    BigInt negatedDivisor(divisor);
+    negatedDivisor.negate();
+    const std::uint32_t negatedDivisorWords = negatedDivisor.wordsNeeded();
+
+    // Gathering: the top bits of p, as many as it takes to reach d.
+    const auto dividendBits = static_cast<std::uint32_t>(dividend.bitLength);
+    const auto divisorBits = static_cast<std::uint32_t>(divisor.bitLength);
+    std::uint32_t bit = dividendBits - divisorBits; // index of the last bit taken in
+    takeTopBits(dividend, bit, divisorBits, divisor.wordsNeeded(), remainder);
+    if (remainder.isLess(divisor)) {
+        --bit; // p >= d, so p has a further bit when its top divisorBits bits are below d
+        takeTopBits(dividend, bit, divisorBits + 1, divisor.wordsNeeded(), remainder);
+    }
+
+    for (;;) {
+        if (!remainder.isLess(divisor)) {
+            subtractDivisor(remainder, divisor, negatedDivisorWords);
+            quotient.words[bit / 32] |= Word{1} << (bit % 32);
+        }
+        if (bit == 0) {
+            break;
+        }
+        --bit;
+        remainder.shiftLeftOne();
+        if (dividend.testBit(bit)) {
+            // r was just doubled, so its bit 0 is clear and setting it keeps its length,
+            // unless r was zero.
+            remainder.words[0] |= 1;
+            if (remainder.bitLength == 0) {
+                remainder.bitLength = 1;
+            }
+        }
+    }
+    quotient.normalize();
+}
+
+/// Both operands positive, results distinct objects that are not operands.
+void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                      BigInt& remainder) {
+    if (divisor.isGreater(dividend)) {
+        quotient.setInt(0);
+        remainder.assign(dividend);
+    } else if (divisor.bitLength <= 32) {
+        divideByWord(dividend, divisor, quotient, remainder);
+    } else {
+        divideLong(dividend, divisor, quotient, remainder);
+    }
+}
+
+/// value = value + 1 for a non-negative value whose sum fits: through add, with add's shape,
+/// whenever add has room, and in place otherwise (a value of 992 bits or more, whose increment
+/// still fits because it never exceeds the dividend's magnitude).
+void increment(BigInt& value) {
+    if (value.wordsNeeded() < MAX_WORDS) {
+        add(value, BigInt(1), value);
+        return;
+    }
+    std::uint32_t i = 0;
+    while (++value.words[i] == 0) {
+        ++i; // the top word has bit 31 clear, so the carry stops below wordCount
+    }
+    value.normalize();
+}
+
+/// The value itself when it is not negative, otherwise its negation in `copy`. Capacity
+/// overflow for -2^1023, whose magnitude needs one word more than MAX_WORDS.
+const BigInt& magnitudeOf(const BigInt& value, BigInt& copy) {
+    if (value.bitLength >= 0) {
+        return value;
+    }
+    copy.assign(value);
+    copy.negate();
+    return copy;
+}
+
+/// At least one operand negative: divide the magnitudes, then correct to floor semantics.
+void divideSigned(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                  BigInt& remainder) {
+    const bool negativeDividend = dividend.bitLength < 0;
+    const bool negativeDivisor = divisor.bitLength < 0;
+    BigInt dividendCopy;
+    BigInt divisorCopy;
+    divide(magnitudeOf(dividend, dividendCopy), magnitudeOf(divisor, divisorCopy), quotient,
+           remainder);
+
+    if (negativeDividend && negativeDivisor) {
+        // -p = q' * (-d) + (-r'): the remainder takes the divisor's sign, the quotient stays.
+        remainder.negate();
+        return;
+    }
+    // Mixed signs: the exact quotient is negative, so a non-zero remainder rounds it down one
+    // further, and the remainder becomes d - r' (positive d) or r' + d (negative d).
+    if (!remainder.isZero()) {
+        if (negativeDividend) {
+            subtract(divisor, remainder, remainder);
+        } else {
+            add(remainder, divisor, remainder);
+        }
+        increment(quotient);
+    }
+    quotient.negate();
+}
+
+} // namespace
+
+void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, BigInt& remainder) {
+    if (divisor.isZero()) {
+        raiseDivisionByZero(); // returns only when a handler resumes
+        quotient.setInt(0);
+        remainder.setInt(0);
+        return;
+    }
+    if (dividend.isZero()) {
+        quotient.setInt(0);
+        remainder.setInt(0);
+        return;
+    }
+    if (&quotient == &remainder) {
+        BigInt droppedRemainder;
+        divide(dividend, divisor, quotient, droppedRemainder);
+        return;
+    }
+    // No operand is overwritten before the whole division is done: a result that is an operand
+    // is formed in a temporary. The quotient is redirected first, so when both results are
+    // operands the inner call redirects the remainder and hands it over first.
+    if (&quotient == &dividend || &quotient == &divisor) {
+        BigInt temporaryQuotient;
+        divide(dividend, divisor, temporaryQuotient, remainder);
+        temporaryQuotient.moveTo(quotient);
+        return;
+    }
+    if (&remainder == &dividend || &remainder == &divisor) {
+        BigInt temporaryRemainder;
+        divide(dividend, divisor, quotient, temporaryRemainder);
+        temporaryRemainder.moveTo(remainder);
+        return;
+    }
+    if (dividend.bitLength < 0 || divisor.bitLength < 0) {
+        divideSigned(dividend, divisor, quotient, remainder);
+        return;
+    }
+    divideMagnitudes(dividend, divisor, quotient, remainder);
+}
+
+} // namespace bigint

@@ -1,0 +1,49 @@
+// The integer faults of the bigint library and how they reach the caller.
+//
+// Two conditions can stop an operation: capacity overflow (a value would need more than
+// MAX_WORDS words) and division by zero. Each is raised through raiseFault, which first calls
+// the handler installed for the calling thread, if there is one, and then:
+//
+//   - capacity overflow is not continuable: whether or not the handler returns, the raise ends
+//     in `throw CapacityOverflow`; the operation that met it never returns a result;
+//   - division by zero is continuable: if the handler returns, so does raiseFault, and `divide`
+//     goes on to set both of its results to zero; with no handler installed it throws
+//     `DivisionByZero`.
+//
+// A handler may also leave by throwing an exception of its own, which then travels instead.
+#pragma once
+
+#include <stdexcept>
+
+namespace bigint {
+
+/// The two integer faults.
+enum class Fault { CapacityOverflow, DivisionByZero };
+
+/// Thrown when an operation would need more than MAX_WORDS words.
+class CapacityOverflow : public std::overflow_error {
+public:
+    CapacityOverflow();
+};
+
+/// Thrown by `divide` for a zero divisor when no installed handler resumes it.
+class DivisionByZero : public std::domain_error {
+public:
+    DivisionByZero();
+};
+
+/// A fault handler: called with the fault before the library acts on it.
+using FaultHandler = void (*)(Fault);
+
+/// Installs `handler` for the calling thread (nullptr restores the default, which does nothing
+/// before the throw) and returns the handler that was installed before.
+FaultHandler setFaultHandler(FaultHandler handler) noexcept;
+
+/// Raises capacity overflow: calls the handler, then throws CapacityOverflow.
+[[noreturn]] void raiseCapacityOverflow();
+
+/// Raises division by zero: calls the handler and returns if it returns; with no handler
+/// installed it throws DivisionByZero.
+void raiseDivisionByZero();
+
+} // namespace bigint

@@ -1,0 +1,145 @@
+// Multiplication: a one-word pass when a factor fits 32 bits, Karatsuba splitting otherwise.
+//
+// multiply reduces every call to two positive factors (a zero factor gives zero at once, a
+// negative one is replaced by its negated copy and the sign restored at the end) and then picks
+// the method from the factors' bit lengths alone:
+//
+//   short      some factor has at most 32 bits: one pass of multiply-add over the other;
+//   Karatsuba  both have more: x and y are split at word `half` into high and low parts, and
+//              x * y = hi * B^2 + (mid - hi - lo) * B + lo with B = 2^(32 * half),
+//              hi = xHigh * yHigh, lo = xLow * yLow, mid = (xHigh + xLow) * (yHigh + yLow):
+//              three recursive products of about half the words instead of four.
+//
+// xHigh is at least 1 and B at least 2^32, so every recursive product is strictly smaller than
+// x * y (or has a zero factor), which ends the recursion. The factors are only read: the low
+// parts are copies whose word `half` is written as 0, not the factors' own words.
+#include <bigint/bigint.h>
+
+#include "word.h"
+
+#include <algorithm>
+
+namespace bigint {
+
+using word::multiplyAdd;
+using word::Word;
+
+namespace {
+
+/// Both factors positive, one of at most 32 bits; result is another object holding zero.
+void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
+    // b multiplies when a has at least 32 bits and b at most 32; a multiplies otherwise. Either
+    // way the multiplier has at most 32 bits, so its value is its word 0.
+    const bool bMultiplies = a.bitLength >= 32 && b.bitLength <= 32;
+    const BigInt& multiplier = bMultiplies ? b : a;
+    const BigInt& multiplicand = bMultiplies ? a : b;
+
+    const std::uint32_t length = multiplicand.wordsNeeded();
+    result.resize(length + 1); // capacity overflow for a multiplicand of 992 bits or more
+
+    // The multiplicand is below 2^(32 * length - 1) and the multiplier below 2^32, so the final
+    // carry is below 2^31: the top word keeps its sign bit clear and no further word is needed.
+    Word carry = 0;
+    const Word factor = multiplier.words[0];
+    for (std::uint32_t i = 0; i < length; ++i) {
+        result.words[i] = multiplyAdd(multiplicand.words[i], factor, carry);
+    }
+    result.words[length] = carry;
+    result.normalize();
+}
+
+/// Re-initialises `part` as source mod 2^(32 * half): source's words 0 to half - 1 followed by
+/// a word 0, so that the part reads as non-negative and has half + 1 words.
+void setLowPart(BigInt& part, const BigInt& source, std::uint32_t half) {
+    std::copy_n(source.words, half, part.words);
+    part.words[half] = 0;
+    part.wordCount = half + 1;
+    part.normalize();
+}
+
+/// Both factors positive with more than 32 bits; result is another object holding zero.
+void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
+    // x is the factor that needs more words, and b when both need the same.
+    const bool aIsWider = a.wordsNeeded() > b.wordsNeeded();
+    const BigInt& x = aIsWider ? a : b;
+    const BigInt& y = aIsWider ? b : a;
+    const std::uint32_t n = x.wordsNeeded();
+    const std::uint32_t m = y.wordsNeeded(); // 2 <= m <= n
+    const std::uint32_t half = std::max(n / 2, 1U);
+
+    // x's word n - 1 has bit 31 clear, so the high part reads as non-negative.
+    const BigInt xHigh(x.words + half, n - half);
+    BigInt xLow;
+    setLowPart(xLow, x, half);
+
+    BigInt yHigh;
+    BigInt yLow;
+    if (m < half) {
+        yLow.setWords(y.words, m); // all of y; yHigh stays zero
+    } else {
+        yHigh.setWords(y.words + half, m - half); // no words, so zero, when m == half
+        setLowPart(yLow, y, half);
+    }
+
+    BigInt hi;
+    BigInt lo;
+    BigInt mid;
+    add(xHigh, xLow, hi);
+    add(yHigh, yLow, lo);
+    multiply(hi, lo, mid); // (xHigh + xLow) * (yHigh + yLow)
+    multiply(xHigh, yHigh, hi);
+    multiply(xLow, yLow, lo);
+    subtract(mid, hi, mid);
+    subtract(mid, lo, mid); // xHigh * yLow + xLow * yHigh
+    mid.shiftLeftWords(half);
+    hi.shiftLeftWords(2 * half);
+    add(hi, mid, result);
+    add(result, lo, result);
+}
+
+} // namespace
+
+void multiply(const BigInt& a, const BigInt& b, BigInt& result) {
+    if (a.isZero() || b.isZero()) {
+        result.setInt(0);
+        return;
+    }
+    // A negated copy stands in the place of the factor it replaces, so the order a, b is kept.
+    // The sign is restored by negating the positive product, which never needs another word.
+    if (a.bitLength < 0) {
+        BigInt magnitudeA(a);
+        magnitudeA.negate();
+        if (b.bitLength < 0) {
+            BigInt magnitudeB(b);
+            magnitudeB.negate();
+            multiply(magnitudeA, magnitudeB, result);
+            return;
+        }
+        multiply(magnitudeA, b, result);
+        result.negate();
+        return;
+    }
+    if (b.bitLength < 0) {
+        BigInt magnitudeB(b);
+        magnitudeB.negate();
+        multiply(a, magnitudeB, result);
+        result.negate();
+        return;
+    }
+    // Both positive. A result that is a factor would be overwritten while it is still read, so
+    // the product is formed in a temporary and handed over.
+    if (&result == &a || &result == &b) {
+        BigInt product;
+        multiply(a, b, product);
+        product.moveTo(result);
+        return;
+    }
+    result.setInt(0);
+    if (b.bitLength <= 32 || a.bitLength <= 32) {
+        multiplyShort(a, b, result);
+    } else {
+        multiplyKaratsuba(a, b, result);
+    }
+}
+
+} // namespace bigint
