@@ -99,12 +99,53 @@ void BigInt::shiftLeftWords(std::uint32_t count) {
     }
 }
 
-void add(const BigInt& a, const BigInt& b, BigInt& result) {
-    const std::uint32_t width = std::max(a.wordsNeeded(), b.wordsNeeded());
+namespace {
+
+/// wordsNeeded() of -value, from the size code alone except at one boundary. Negation turns a
+/// positive n-bit value into width n + 1, or width n for a power of two, and a negative value
+/// of width w into w - 1 bits, or w bits for -2^(w-1). The two candidates need different word
+/// counts only when n, or w, is a multiple of 32; only then is the power of two looked for.
+std::uint32_t wordsNeededNegated(const BigInt& value) noexcept {
+    const std::int32_t code = value.bitLength;
+    if (code == 0) {
+        return 0;
+    }
+    const std::uint32_t size = static_cast<std::uint32_t>(code > 0 ? code : -code);
+    auto isPowerOfTwoMagnitude = [&] {
+        // 2^(size - 1) for a positive value, -2^(size - 1) for a negative one: one bit, or the
+        // most negative pattern, in word (size - 1) / 32 and zeros below it.
+        const std::uint32_t top = (size - 1) / 32;
+        const Word expected = Word{1} << ((size - 1) % 32);
+        const Word topWord = code > 0 ? value.words[top] : ~value.words[top] + 1;
+        return topWord == expected && std::all_of(value.words, value.words + top,
+                                                  [](Word w) { return w == 0; });
+    };
+    if (code > 0) {
+        const std::uint32_t width = size % 32 == 0 && isPowerOfTwoMagnitude() ? size : size + 1;
+        return (width - 1) / 32 + 1;
+    }
+    const std::uint32_t bits = size % 32 == 0 && isPowerOfTwoMagnitude() ? size : size - 1;
+    return bits / 32 + 1;
+}
+
+/// result = a + b, or a - b when `negateB`: the sum a + (-b) formed without a copy of -b, read
+/// word by word as ~b + 1. Both give exactly what add(a, -b, result) would give.
+void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
+    if (negateB && b.isZero()) {
+        negateB = false; // -0 is 0; the +1 of ~b + 1 would otherwise run off the top
+    }
+    if (negateB && b.bitLength == -static_cast<std::int32_t>(32 * MAX_WORDS)) {
+        raiseCapacityOverflow(); // -(-2^1023) needs one word more than MAX_WORDS
+    }
+    const std::uint32_t neededB = negateB ? wordsNeededNegated(b) : b.wordsNeeded();
+    const std::uint32_t width = std::max(a.wordsNeeded(), neededB);
     // Everything read from the operands' headers is taken before result, which may be one of
     // them, is resized.
+    const bool negativeA = a.bitLength < 0;
+    const bool negativeB = negateB ? b.bitLength > 0 : b.bitLength < 0;
     const Word fillA = signFill(a.bitLength);
-    const Word fillB = signFill(b.bitLength);
+    const Word invert = negateB ? word::ALL_ONES : 0; // b's words are read as ~b when negated
+    const Word fillB = signFill(b.bitLength) ^ invert;
     const std::uint32_t countA = a.wordCount;
     const std::uint32_t countB = b.wordCount;
 
@@ -116,20 +157,19 @@ void add(const BigInt& a, const BigInt& b, BigInt& result) {
     }
 
     // Each operand word is read before the result word of the same index is written, so a
-    // result that is also an operand is added in place.
-    Word carry = 0;
+    // result that is also an operand is added in place. The +1 of -b = ~b + 1 is the first
+    // carry.
+    Word carry = negateB ? 1 : 0;
     const std::uint32_t both = std::min({countA, countB, width});
     for (std::uint32_t i = 0; i < both; ++i) {
-        result.words[i] = addWithCarry(a.words[i], b.words[i], carry);
+        result.words[i] = addWithCarry(a.words[i], b.words[i] ^ invert, carry);
     }
     for (std::uint32_t i = both; i < width; ++i) {
         const Word wordA = i < countA ? a.words[i] : fillA;
-        const Word wordB = i < countB ? b.words[i] : fillB;
+        const Word wordB = i < countB ? b.words[i] ^ invert : fillB;
         result.words[i] = addWithCarry(wordA, wordB, carry);
     }
 
-    const bool negativeA = a.bitLength < 0;
-    const bool negativeB = b.bitLength < 0;
     if (negativeA && negativeB) {
         // Both negative: the top word of the exact sum is fill + fill + carry. When it is all
         // ones over a word whose bit 31 is set, the sum fits the narrower width and drops it.
@@ -151,11 +191,14 @@ void add(const BigInt& a, const BigInt& b, BigInt& result) {
     result.normalize();
 }
 
+} // namespace
+
+void add(const BigInt& a, const BigInt& b, BigInt& result) { addSigned(a, b, false, result); }
+
 void subtract(const BigInt& a, const BigInt& b, BigInt& result) {
-    // The copy makes a result that is b safe; a result that is a is handled by add.
-    BigInt negatedB(b);
-    negatedB.negate();
-    add(a, negatedB, result);
+    // a + (-b): b's words are read inverted with a carry of one, so a result that is b is as
+    // safe as one that is a.
+    addSigned(a, b, true, result);
 }
 
 } // namespace bigint
