@@ -32,11 +32,27 @@
 // the wider operand needs. A running remainder of 992 bits or more needs all 32 words, so a
 // divisor of 992 bits or more fails whenever p >= d, a divisor of 991 bits fails as soon as r
 // reaches 992 bits, and a divisor of 990 bits or fewer never fails.
+//
+// Word at a time
+// --------------
+// One pass over the remainder's words per dividend bit is slow, so divisors of 33 to 990 bits,
+// which can never meet capacity overflow, are divided a whole word of quotient at a time by
+// Knuth's algorithm D: each quotient word is estimated from the top two remainder words and
+// the divisor's top word (through its reciprocal), corrected by the divisor's second word so
+// that it is at most one too large, and the rare excess is repaired by adding the divisor back.
+// The quotient and remainder are the same numbers as the bit-by-bit division gives, and so are
+// their shapes: the quotient has wordsNeeded(p) words, and the remainder the words of the last
+// subtraction of the bit-by-bit division. That subtraction happens at the quotient's lowest set
+// bit j, on the running remainder floor(r / 2^j) + d, so the remainder has the words d needs,
+// or one more when d's bit length is 31 modulo 32 and that running remainder reached 2^bits(d)
+// (the full-width positive case). The bit-by-bit division stays in use for divisors of 991
+// bits and more, whose capacity limit depends on every running remainder on the way.
 #include <bigint/bigint.h>
 
 #include "word.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace bigint {
 
@@ -158,6 +174,128 @@ void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
     quotient.normalize();
 }
 
+/// Divisors up to this many bits are divided a word at a time: their running remainder stays
+/// below 2^991, so the bit-by-bit division could never meet capacity overflow with them.
+constexpr std::int32_t WORDWISE_DIVISOR_BITS = 990;
+
+/// Knuth's algorithm D: p >= d, 33 <= bits(d) <= WORDWISE_DIVISOR_BITS, both positive, results
+/// distinct objects that are not operands. Values and shapes as divideLong would give.
+void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                    BigInt& remainder) {
+    using word::DoubleWord;
+    const auto divisorBits = static_cast<std::uint32_t>(divisor.bitLength);
+    const std::uint32_t n = (divisorBits + 31) / 32; // significant divisor words, >= 2
+    const std::uint32_t length = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
+    const std::uint32_t steps = length - n; // quotient words 0..steps
+
+    // Normalise: shift both so that the divisor's top word has its top bit set. The dividend
+    // gains a word on top for the bits shifted out.
+    const int shift = std::countl_zero(divisor.words[n - 1]);
+    auto shiftedUp = [shift](Word highWord, Word lowWord) {
+        return shift == 0 ? highWord : (highWord << shift) | (lowWord >> (32 - shift));
+    };
+    Word v[MAX_WORDS];
+    for (std::uint32_t i = n - 1; i > 0; --i) {
+        v[i] = shiftedUp(divisor.words[i], divisor.words[i - 1]);
+    }
+    v[0] = divisor.words[0] << shift;
+    Word u[MAX_WORDS + 1];
+    u[length] = shift == 0 ? 0 : dividend.words[length - 1] >> (32 - shift);
+    for (std::uint32_t i = length - 1; i > 0; --i) {
+        u[i] = shiftedUp(dividend.words[i], dividend.words[i - 1]);
+    }
+    u[0] = dividend.words[0] << shift;
+
+    quotient.setInt(0);
+    quotient.resize(dividend.wordsNeeded()); // all zero
+
+    const Word top = v[n - 1];
+    const Word second = v[n - 2];
+    const WordDivisor byTop(top);
+    for (std::uint32_t j = steps + 1; j-- > 0;) {
+        // Estimate q = floor(u[j+n..j] / v) from the top words. Invariant: u[j+n] <= top.
+        const Word u2 = u[j + n];
+        const Word u1 = u[j + n - 1];
+        const Word u0 = u[j + n - 2];
+        Word estimate;
+        DoubleWord rest; // u2:u1 - estimate * top
+        if (u2 >= top) {
+            estimate = word::ALL_ONES;
+            rest = DoubleWord{u1} + top; // (top * 2^32 + u1) - (2^32 - 1) * top
+        } else {
+            Word scaled = byTop.scale(u2); // top is normalised, so this is u2 itself
+            estimate = byTop.divideStep(scaled, u1);
+            rest = byTop.unscale(scaled);
+        }
+        // With the second divisor word the estimate becomes at most one too large.
+        while (rest <= word::ALL_ONES &&
+               DoubleWord{estimate} * second > ((rest << 32) | u0)) {
+            --estimate;
+            rest += top;
+        }
+        // u[j..j+n] -= estimate * v
+        Word carry = 0;
+        Word borrow = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Word product = word::multiplyAdd(estimate, v[i], carry);
+            const DoubleWord difference = DoubleWord{u[i + j]} - product - borrow;
+            u[i + j] = word::low(difference);
+            borrow = word::high(difference) & 1;
+        }
+        const DoubleWord difference = DoubleWord{u[j + n]} - carry - borrow;
+        u[j + n] = word::low(difference);
+        if ((word::high(difference) & 1) != 0) {
+            // One too large: add the divisor back; the carry out cancels the borrow.
+            --estimate;
+            Word addCarry = 0;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                u[i + j] = word::addWithCarry(u[i + j], v[i], addCarry);
+            }
+            u[j + n] += addCarry;
+        }
+        quotient.words[j] = estimate;
+    }
+    quotient.normalize();
+
+    // The remainder is u[0..n-1] shifted back down.
+    Word* const r = remainder.words;
+    for (std::uint32_t i = 0; i + 1 < n; ++i) {
+        r[i] = shift == 0 ? u[i] : (u[i] >> shift) | (u[i + 1] << (32 - shift));
+    }
+    r[n - 1] = u[n - 1] >> shift;
+
+    // Its shape: the words that d needs, and one more in the full-width positive case, when
+    // floor(r / 2^j) + d reaches 2^bits(d) for the quotient's lowest set bit j.
+    std::uint32_t wordCount = divisor.wordsNeeded();
+    if (divisorBits % 32 == 31) {
+        std::uint32_t lowestWord = 0;
+        while (quotient.words[lowestWord] == 0) {
+            ++lowestWord; // the quotient is at least 1
+        }
+        const std::uint32_t lowest =
+            32 * lowestWord + static_cast<std::uint32_t>(std::countr_zero(quotient.words[lowestWord]));
+        // floor(r / 2^lowest) + d over n words; its bit bits(d) is bit 31 of word n - 1.
+        const std::uint32_t wordShift = lowest / 32;
+        const std::uint32_t bitShift = lowest % 32;
+        auto rWord = [&](std::uint32_t i) -> Word { return i < n ? r[i] : 0; };
+        Word carry = 0;
+        Word sum = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            Word shifted = rWord(i + wordShift) >> bitShift;
+            if (bitShift != 0) {
+                shifted |= rWord(i + wordShift + 1) << (32 - bitShift);
+            }
+            sum = word::addWithCarry(shifted, divisor.words[i], carry);
+        }
+        if ((sum & word::TOP_BIT) != 0) {
+            ++wordCount;
+        }
+    }
+    std::fill(r + n, r + wordCount, Word{0});
+    remainder.wordCount = wordCount;
+    remainder.normalize();
+}
+
 /// Both operands positive, results distinct objects that are not operands.
 void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                       BigInt& remainder) {
@@ -166,6 +304,8 @@ void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quo
         remainder.assign(dividend);
     } else if (divisor.bitLength <= 32) {
         divideByWord(dividend, divisor, quotient, remainder);
+    } else if (divisor.bitLength <= WORDWISE_DIVISOR_BITS) {
+        divideWordwise(dividend, divisor, quotient, remainder);
     } else {
         divideLong(dividend, divisor, quotient, remainder);
     }
