@@ -13,7 +13,8 @@
 #include "word.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <bit>
 #include <ostream>
 
 namespace bigint {
@@ -30,17 +31,25 @@ constexpr bool isValidRadix(std::uint32_t radix) noexcept {
     return radix >= MIN_RADIX && radix <= MAX_RADIX;
 }
 
-/// The value of a digit character (0-9, a-z, A-Z), or MAX_RADIX for any other character, which
-/// is below no radix.
+/// Digit values of the 256 character codes: 0-9, a-z and A-Z give 0 to 35, every other code
+/// MAX_RADIX, which is below no radix. These are exactly the ASCII digits and letters that the
+/// standard classification accepts in the default locale, fixed here so that a program that
+/// changes its locale cannot change what a number's text means.
+constexpr auto DIGIT_VALUES = [] {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(MAX_RADIX);
+    for (int c = '0'; c <= '9'; ++c) {
+        values[c] = static_cast<std::uint8_t>(c - '0');
+    }
+    for (int c = 'a'; c <= 'z'; ++c) {
+        values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+        values[c - 'a' + 'A'] = static_cast<std::uint8_t>(c - 'a' + 10);
+    }
+    return values;
+}();
+
 std::uint32_t digitValue(char character) noexcept {
-    const auto code = static_cast<unsigned char>(character);
-    if (std::isdigit(code) != 0) {
-        return code - '0';
-    }
-    if (std::isalpha(code) != 0) {
-        return static_cast<std::uint32_t>(std::tolower(code)) - 'a' + 10;
-    }
-    return MAX_RADIX;
+    return DIGIT_VALUES[static_cast<unsigned char>(character)];
 }
 
 constexpr char digitCharacter(Word digit) noexcept {
@@ -92,24 +101,97 @@ char* writeDigits(Word value, std::uint32_t count, std::uint32_t radix, char* ou
 
 BigInt::BigInt(const char* text, std::uint32_t radix) { setText(text, radix); }
 
+namespace {
+
+/// An unsigned number in words[0..used), with no sign word; `used` is 0 for zero.
+struct Accumulator {
+    Word* words;
+    std::uint32_t used;
+
+    [[nodiscard]] std::uint32_t bits() const noexcept {
+        return used == 0 ? 0 : 32 * (used - 1) + std::bit_width(words[used - 1]);
+    }
+
+    /// value = value * factor + addend. The top word grows only by the final carry, which is
+    /// below factor.
+    void multiplyAdd(Word factor, Word addend) noexcept {
+        Word carry = addend;
+        for (std::uint32_t i = 0; i < used; ++i) {
+            words[i] = word::multiplyAdd(words[i], factor, carry);
+        }
+        if (carry != 0) {
+            words[used++] = carry;
+        }
+    }
+};
+
+/// Below this size a whole chunk of digits can be taken in one pass: value * radix^k + chunk
+/// stays below value * 2^32 < 2^991, so no single digit's step would have failed.
+constexpr std::uint32_t CHUNK_SAFE_BITS = 991 - 32;
+
+} // namespace
+
 void BigInt::setText(const char* text, std::uint32_t radix) {
+    // The value is built as by one step per digit: value = value * radix (a one-word
+    // multiplication in place), then value = value + digit. Such a step fails exactly when
+    // value * radix reaches 2^991, where the multiplication or the addition would need all 32
+    // words for its operand. The loop below gives the same value, shape and limit with one pass
+    // per chunk of digits while the value is far from the limit.
     setInt(0);
     if (!isValidRadix(radix)) {
         return;
     }
-    const BigInt radixValue(static_cast<std::int32_t>(radix));
     const bool negative = *text == '-';
     if (negative) {
         ++text;
     }
-    for (;; ++text) {
-        const std::uint32_t digit = digitValue(*text);
-        if (digit >= radix) {
-            break;
-        }
-        multiply(*this, radixValue, *this);
-        add(*this, BigInt(static_cast<std::int32_t>(digit)), *this);
+    const char* end = text;
+    while (digitValue(*end) < radix) {
+        ++end;
     }
+    // Leading zeros leave the value zero in one word, step after step.
+    while (end - text > 1 && *text == '0') {
+        ++text;
+    }
+    if (text == end) {
+        return;
+    }
+
+    Accumulator value{words, 0};
+    const Chunk chunk = chunkFor(radix);
+    const char* const last = end - 1;
+    auto failCapacity = [this] {
+        setInt(0);
+        raiseCapacityOverflow();
+    };
+    while (text < last) {
+        if (value.bits() <= CHUNK_SAFE_BITS && last - text >= chunk.digits) {
+            Word digits = 0;
+            for (std::uint32_t i = 0; i < chunk.digits; ++i) {
+                digits = digits * radix + digitValue(*text++);
+            }
+            value.multiplyAdd(chunk.power, digits);
+        } else {
+            value.multiplyAdd(radix, 0);
+            if (value.bits() > 991) {
+                failCapacity();
+            }
+            value.multiplyAdd(1, digitValue(*text++));
+        }
+    }
+    // The last digit's step decides the shape: the addition leaves one word more than the
+    // wider of value * radix and the digit needs.
+    value.multiplyAdd(radix, 0);
+    const std::uint32_t productBits = value.bits();
+    if (productBits > 991) {
+        failCapacity();
+    }
+    const Word digit = digitValue(*last);
+    value.multiplyAdd(1, digit);
+    const std::uint32_t productWords = productBits == 0 ? 0 : productBits / 32 + 1;
+    wordCount = std::max(productWords, digit == 0 ? 0U : 1U) + 1;
+    std::fill(words + value.used, words + wordCount, Word{0});
+    normalize();
     if (negative) {
         negate();
     }
