@@ -13,11 +13,19 @@
 // xHigh is at least 1 and B at least 2^32, so every recursive product is strictly smaller than
 // x * y (or has a zero factor), which ends the recursion. The factors are only read: the low
 // parts are copies whose word `half` is written as 0, not the factors' own words.
+//
+// Only the values of the three partial products matter to the result: its shape is the
+// working width of the final addition, which follows from the values, and capacity overflow
+// happens exactly when hi * B^2 + (mid - hi - lo) * B, the product less lo, has 992 bits or
+// more. Every partial product is no larger than that value, so a partial product of 992 bits
+// or more means the whole product fails anyway. Small partial products are therefore formed by
+// schoolbook multiplication, which at these sizes costs less than splitting them again.
 #include <bigint/bigint.h>
 
 #include "word.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace bigint {
 
@@ -46,6 +54,54 @@ void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
     }
     result.words[length] = carry;
     result.normalize();
+}
+
+/// Partial products whose factors both need at most this many words are formed by schoolbook
+/// multiplication instead of further splitting.
+constexpr std::uint32_t SCHOOLBOOK_WORDS = 16;
+
+/// result = a * b by schoolbook multiplication, for positive a and b; result is another
+/// object. A product of 992 bits or more is capacity overflow (see the comment at the top).
+void multiplySchoolbook(const BigInt& a, const BigInt& b, BigInt& result) {
+    const std::uint32_t lengthA = a.wordsNeeded();
+    const std::uint32_t lengthB = b.wordsNeeded();
+    Word product[2 * MAX_WORDS + 2] = {};
+    for (std::uint32_t i = 0; i < lengthA; ++i) {
+        // product[i..i+lengthB] += a[i] * b: each step is at most
+        // (2^32 - 1)^2 + 2 (2^32 - 1) = 2^64 - 1, so it fits the double word.
+        Word carry = 0;
+        const Word factor = a.words[i];
+        for (std::uint32_t j = 0; j < lengthB; ++j) {
+            const word::DoubleWord step =
+                word::DoubleWord{factor} * b.words[j] + product[i + j] + carry;
+            product[i + j] = word::low(step);
+            carry = word::high(step);
+        }
+        product[i + lengthB] = carry;
+    }
+    std::uint32_t used = lengthA + lengthB;
+    while (used > 0 && product[used - 1] == 0) {
+        --used;
+    }
+    const std::uint32_t bits = used == 0 ? 0 : 32 * (used - 1) + std::bit_width(product[used - 1]);
+    if (bits >= 992) {
+        raiseCapacityOverflow();
+    }
+    const std::uint32_t length = bits / 32 + 1; // with the sign word
+    std::copy_n(product, length, result.words);
+    result.wordCount = length;
+    result.normalize();
+}
+
+/// The partial products of the Karatsuba combination: positive or zero factors, a result that
+/// is neither of them.
+void multiplyPartial(const BigInt& a, const BigInt& b, BigInt& result) {
+    if (a.bitLength > 32 && b.bitLength > 32 && a.wordsNeeded() <= SCHOOLBOOK_WORDS &&
+        b.wordsNeeded() <= SCHOOLBOOK_WORDS) {
+        multiplySchoolbook(a, b, result);
+    } else {
+        multiply(a, b, result);
+    }
 }
 
 /// Re-initialises `part` as source mod 2^(32 * half): source's words 0 to half - 1 followed by
@@ -86,9 +142,9 @@ void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
     BigInt mid;
     add(xHigh, xLow, hi);
     add(yHigh, yLow, lo);
-    multiply(hi, lo, mid); // (xHigh + xLow) * (yHigh + yLow)
-    multiply(xHigh, yHigh, hi);
-    multiply(xLow, yLow, lo);
+    multiplyPartial(hi, lo, mid); // (xHigh + xLow) * (yHigh + yLow)
+    multiplyPartial(xHigh, yHigh, hi);
+    multiplyPartial(xLow, yLow, lo);
     subtract(mid, hi, mid);
     subtract(mid, lo, mid); // xHigh * yLow + xLow * yHigh
     mid.shiftLeftWords(half);
