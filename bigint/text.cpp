@@ -20,7 +20,6 @@
 namespace bigint {
 
 using word::Word;
-using word::WordDivisor;
 
 namespace {
 
@@ -197,6 +196,52 @@ void BigInt::setText(const char* text, std::uint32_t radix) {
     }
 }
 
+namespace {
+
+/// The digits of a magnitude, least significant first, for toText. The magnitude is held in
+/// limbs of type L (32 or 64 bits), limbs[0..used) with used > 0, and is destroyed.
+///
+/// Each pass divides it by `chunk`, a power of the radix that fits one limb, radix^(2k) for the
+/// 32-bit chunk radix^k, and splits the remainder into two k-digit halves; the last pass, whose
+/// quotient is zero, writes only up to the highest non-zero digit.
+template <class L>
+char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, char* out) noexcept {
+    const Chunk half = chunkFor(radix);
+    const L chunk = static_cast<L>(half.power) * (sizeof(L) > sizeof(Word) ? half.power : 1);
+    const word::Divisor<L> by(chunk);
+    for (;;) {
+        L scaledRemainder = 0;
+        for (std::uint32_t i = used; i-- > 0;) {
+            limbs[i] = by.divideStep(scaledRemainder, limbs[i]);
+        }
+        while (used > 0 && limbs[used - 1] == 0) {
+            --used;
+        }
+        L remainder = by.unscale(scaledRemainder);
+        if (used == 0) {
+            // The most significant chunk: its digits up to the highest non-zero one.
+            if constexpr (sizeof(L) > sizeof(Word)) {
+                if (remainder >= half.power) {
+                    out = writeDigits(static_cast<Word>(remainder % half.power), half.digits,
+                                      radix, out);
+                    remainder /= half.power;
+                }
+            }
+            for (auto rest = static_cast<Word>(remainder); rest != 0; rest /= radix) {
+                *out++ = digitCharacter(rest % radix);
+            }
+            return out;
+        }
+        if constexpr (sizeof(L) > sizeof(Word)) {
+            out = writeDigits(static_cast<Word>(remainder % half.power), half.digits, radix, out);
+            remainder /= half.power;
+        }
+        out = writeDigits(static_cast<Word>(remainder), half.digits, radix, out);
+    }
+}
+
+} // namespace
+
 void BigInt::toText(char* buffer, std::uint32_t radix) const {
     if (isZero()) {
         buffer[0] = '0';
@@ -207,38 +252,26 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
         buffer[0] = '\0';
         return;
     }
-    // The magnitude, as a word array that shrinks from the top as the divisions empty it.
     BigInt magnitude(*this);
     if (bitLength < 0) {
         magnitude.negate(); // capacity overflow for -2^1023, before anything is written
         *buffer++ = '-';
     }
-    std::uint32_t used = magnitude.wordsNeeded();
-    Word* const words = magnitude.words;
-
-    const Chunk chunk = chunkFor(radix);
-    const WordDivisor by(chunk.power);
-    char* out = buffer;
-    for (;;) {
-        Word scaledRemainder = 0;
-        for (std::uint32_t i = used; i-- > 0;) {
-            words[i] = by.divideStep(scaledRemainder, words[i]);
-        }
-        while (used > 0 && words[used - 1] == 0) {
-            --used;
-        }
-        const Word remainder = by.unscale(scaledRemainder);
-        if (used == 0) {
-            // The most significant chunk: its digits up to the highest non-zero one.
-            for (Word rest = remainder; rest != 0; rest /= radix) {
-                *out++ = digitCharacter(rest % radix);
-            }
-            break;
-        }
-        out = writeDigits(remainder, chunk.digits, radix, out);
+    const std::uint32_t used = magnitude.wordsNeeded();
+#if defined(__SIZEOF_INT128__)
+    // Pairs of words as 64-bit limbs: half the division steps, each on twice the bits.
+    word::LongWord limbs[MAX_WORDS / 2 + 1];
+    const std::uint32_t limbCount = (used + 1) / 2;
+    for (std::uint32_t i = 0; i < limbCount; ++i) {
+        const Word highWord = 2 * i + 1 < used ? magnitude.words[2 * i + 1] : 0;
+        limbs[i] = (word::LongWord{highWord} << 32) | magnitude.words[2 * i];
     }
-    *out = '\0';
-    std::reverse(buffer, out);
+    char* const end = writeMagnitude(limbs, limbCount, radix, buffer);
+#else
+    char* const end = writeMagnitude(magnitude.words, used, radix, buffer);
+#endif
+    *end = '\0';
+    std::reverse(buffer, end);
 }
 
 std::string BigInt::toString(std::uint32_t radix) const {

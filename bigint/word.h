@@ -41,57 +41,79 @@ constexpr Word multiplyAdd(Word a, Word b, Word& carry) noexcept {
     return low(product);
 }
 
+/// The unsigned type of twice the width of W: the intermediate of a division step on W.
+template <class W> struct Wider;
+template <> struct Wider<Word> {
+    using type = DoubleWord;
+};
+#if defined(__SIZEOF_INT128__)
+/// Where the compiler offers a 128-bit type, formatting works on 64-bit long words: half the
+/// steps, each dividing twice the bits.
+using LongWord = std::uint64_t;
+__extension__ using DoubleLongWord = unsigned __int128;
+template <> struct Wider<LongWord> {
+    using type = DoubleLongWord;
+};
+#endif
+
 /// Division of double words by one fixed word through a precomputed reciprocal, the 2-by-1
-/// division of Möller and Granlund ("Improved division by invariant integers", 2011).
+/// division of Möller and Granlund ("Improved division by invariant integers", 2011), for
+/// words W of 32 or 64 bits.
 ///
 /// The divisor d is shifted left until its top bit is set (dn = d << shift). For such a divisor
-/// the reciprocal v = floor((2^64 - 1) / dn) - 2^32 fits one word, and a double word u1:u0
-/// with u1 < dn is divided by one multiplication, a few additions and at most two corrections:
-/// the estimate q = v * u1 + u1:u0 (its high word plus one) is at most one too large or one too
-/// small, which the two comparisons of the remainder against dn repair. A dividend that is
-/// scaled by 2^shift along with the divisor gives the same quotient and a remainder scaled by
-/// 2^shift, so the running remainder of a division by d is kept scaled throughout.
-class WordDivisor {
+/// the reciprocal v = floor((2^2N - 1) / dn) - 2^N (N the word's bits) fits one word, and a
+/// double word u1:u0 with u1 < dn is divided by one multiplication, a few additions and at most
+/// two corrections: the estimate q = v * u1 + u1:u0 (its high word plus one) is at most one too
+/// large or one too small, which the two comparisons of the remainder against dn repair. A
+/// dividend that is scaled by 2^shift along with the divisor gives the same quotient and a
+/// remainder scaled by 2^shift, so the running remainder of a division by d is kept scaled
+/// throughout.
+template <class W> class Divisor {
+    using Double = typename Wider<W>::type;
+    static constexpr int BITS = 8 * sizeof(W);
+
 public:
-    explicit constexpr WordDivisor(Word divisor) noexcept
-        : shift_(std::countl_zero(divisor)), normalized_(divisor << shift_),
-          reciprocal_(low(~DoubleWord{0} / normalized_)) {
-        // (2^64 - 1) / dn lies between 2^32 and 2^33 - 1 for a normalised dn; dropping its
-        // top bit is the subtraction of 2^32.
+    explicit constexpr Divisor(W divisor) noexcept
+        : shift_(std::countl_zero(divisor)), normalized_(static_cast<W>(divisor << shift_)),
+          // (2^2N - 1) / dn lies between 2^N and 2^(N+1) - 1 for a normalised dn; dropping its
+          // top bit is the subtraction of 2^N.
+          reciprocal_(static_cast<W>(~Double{0} / normalized_)) {
         assert(divisor != 0);
     }
 
     /// The divisor, as given.
-    [[nodiscard]] constexpr Word divisor() const noexcept { return normalized_ >> shift_; }
+    [[nodiscard]] constexpr W divisor() const noexcept { return normalized_ >> shift_; }
 
     /// Scales a remainder below the divisor to the form that divideStep carries.
-    [[nodiscard]] constexpr Word scale(Word remainder) const noexcept {
-        return remainder << shift_;
+    [[nodiscard]] constexpr W scale(W remainder) const noexcept {
+        return static_cast<W>(remainder << shift_);
     }
     /// Undoes scale.
-    [[nodiscard]] constexpr Word unscale(Word scaledRemainder) const noexcept {
+    [[nodiscard]] constexpr W unscale(W scaledRemainder) const noexcept {
         return scaledRemainder >> shift_;
     }
 
-    /// One step of a division from the top word down: divides (remainder * 2^32 + next) by the
+    /// One step of a division from the top word down: divides (remainder * 2^N + next) by the
     /// divisor, returns the quotient word and leaves the new remainder in `scaledRemainder`.
     /// The remainder is held scaled (see scale) and must be below the scaled divisor; then the
     /// quotient fits one word.
-    constexpr Word divideStep(Word& scaledRemainder, Word next) const noexcept {
+    constexpr W divideStep(W& scaledRemainder, W next) const noexcept {
         // The dividend scaled by 2^shift: the remainder's top bits come in from `next`. The
         // high word stays below dn because remainder <= d - 1 leaves room for shift bits.
-        const Word high = shift_ == 0 ? scaledRemainder : scaledRemainder | (next >> (32 - shift_));
-        const Word lowWord = next << shift_;
+        const W high = shift_ == 0 ? scaledRemainder
+                                   : static_cast<W>(scaledRemainder | (next >> (BITS - shift_)));
+        const W lowWord = static_cast<W>(next << shift_);
         return divideNormalized(scaledRemainder, high, lowWord);
     }
 
 private:
-    /// (u1 * 2^32 + u0) / dn with u1 < dn: returns the quotient, writes the remainder.
-    constexpr Word divideNormalized(Word& remainder, Word u1, Word u0) const noexcept {
-        const DoubleWord estimate = DoubleWord{reciprocal_} * u1 + join(u1, u0);
-        Word quotient = high(estimate) + 1;
-        Word rest = u0 - quotient * normalized_; // exact modulo 2^32
-        if (rest > low(estimate)) {              // the estimate was one too large
+    /// (u1 * 2^N + u0) / dn with u1 < dn: returns the quotient, writes the remainder.
+    constexpr W divideNormalized(W& remainder, W u1, W u0) const noexcept {
+        const Double estimate =
+            Double{reciprocal_} * u1 + ((Double{u1} << BITS) | u0);
+        W quotient = static_cast<W>((estimate >> BITS) + 1);
+        W rest = static_cast<W>(u0 - quotient * normalized_); // exact modulo 2^N
+        if (rest > static_cast<W>(estimate)) {               // the estimate was one too large
             --quotient;
             rest += normalized_;
         }
@@ -104,8 +126,10 @@ private:
     }
 
     int shift_;
-    Word normalized_;
-    Word reciprocal_;
+    W normalized_;
+    W reciprocal_;
 };
+
+using WordDivisor = Divisor<Word>;
 
 } // namespace bigint::word
