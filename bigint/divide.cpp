@@ -64,16 +64,38 @@ namespace {
 /// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
 void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                   BigInt& remainder) {
-    const WordDivisor by(divisor.words[0]);
     quotient.clearToWords(dividend.wordCount);
     // Words above the ones p needs are zero and give zero quotient words under a zero carry.
     const std::uint32_t used = dividend.wordsNeeded();
     std::fill(quotient.words + used, quotient.words + dividend.wordCount, Word{0});
+    const Word* const from = dividend.words;
+    Word* const to = quotient.words;
+#if defined(__SIZEOF_INT128__)
+    // Two words at a time as one 64-bit limb: the quotient limb is the two quotient words the
+    // word-by-word division would give, and the remainder stays below d, within one word.
+    using word::LongWord;
+    const word::Divisor<LongWord> by(divisor.words[0]);
+    LongWord scaledCarry = 0;
+    std::uint32_t i = used;
+    if (i % 2 == 1) {
+        --i;
+        to[i] = static_cast<Word>(by.divideStep(scaledCarry, from[i]));
+    }
+    for (; i > 0; i -= 2) {
+        const LongWord limb = (LongWord{from[i - 1]} << 32) | from[i - 2];
+        const LongWord quotientLimb = by.divideStep(scaledCarry, limb);
+        to[i - 1] = static_cast<Word>(quotientLimb >> 32);
+        to[i - 2] = static_cast<Word>(quotientLimb);
+    }
+    const auto carry = static_cast<Word>(by.unscale(scaledCarry));
+#else
+    const WordDivisor by(divisor.words[0]);
     Word scaledCarry = 0;
     for (std::uint32_t i = used; i-- > 0;) {
-        quotient.words[i] = by.divideStep(scaledCarry, dividend.words[i]);
+        to[i] = by.divideStep(scaledCarry, from[i]);
     }
     const Word carry = by.unscale(scaledCarry);
+#endif
     remainder.words[0] = carry;
     remainder.wordCount = 1;
     if ((carry & word::TOP_BIT) != 0) {
