@@ -159,11 +159,8 @@ void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
     // Each operand word is read before the result word of the same index is written, so a
     // result that is also an operand is added in place. The +1 of -b = ~b + 1 is the first
     // carry.
-    Word carry = negateB ? 1 : 0;
     const std::uint32_t both = std::min({countA, countB, width});
-    for (std::uint32_t i = 0; i < both; ++i) {
-        result.words[i] = addWithCarry(a.words[i], b.words[i] ^ invert, carry);
-    }
+    Word carry = word::addVectors(a.words, b.words, invert, result.words, both, negateB ? 1 : 0);
     for (std::uint32_t i = both; i < width; ++i) {
         const Word wordA = i < countA ? a.words[i] : fillA;
         const Word wordB = i < countB ? b.words[i] ^ invert : fillB;

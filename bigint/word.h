@@ -7,6 +7,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 namespace bigint::word {
 
@@ -39,6 +40,49 @@ constexpr Word multiplyAdd(Word a, Word b, Word& carry) noexcept {
     const DoubleWord product = DoubleWord{a} * b + carry;
     carry = high(product);
     return low(product);
+}
+
+/// Two adjacent words, the lower first, as one double word.
+inline DoubleWord loadPair(const Word* words) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        DoubleWord pair; // the memory layout already is low word, high word
+        std::memcpy(&pair, words, sizeof pair);
+        return pair;
+    } else {
+        return join(words[1], words[0]);
+    }
+}
+
+/// Stores a double word as two adjacent words, the lower first.
+inline void storePair(Word* words, DoubleWord pair) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(words, &pair, sizeof pair);
+    } else {
+        words[0] = low(pair);
+        words[1] = high(pair);
+    }
+}
+
+/// out[i] = a[i] + (b[i] ^ flip) + carry for i in 0..count-1, carry 0 or 1 in and out. With
+/// flip = ALL_ONES and carry 1 this adds -b. out may be a or b: each index is read before it is
+/// written. Pairs of words are added as one 64-bit number, which halves the carry chain.
+inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::uint32_t count,
+                       Word carry) noexcept {
+    std::uint32_t i = 0;
+    const DoubleWord flipPair = join(flip, flip);
+    for (; i + 2 <= count; i += 2) {
+        const DoubleWord x = loadPair(a + i);
+        const DoubleWord partial = x + (loadPair(b + i) ^ flipPair);
+        const DoubleWord sum = partial + carry;
+        // x + y wraps exactly when the sum falls below x, and adding the carry wraps exactly
+        // when it falls below the partial sum; both cannot happen at once.
+        carry = static_cast<Word>((partial < x) | (sum < partial));
+        storePair(out + i, sum);
+    }
+    if (i < count) {
+        out[i] = addWithCarry(a[i], b[i] ^ flip, carry);
+    }
+    return carry;
 }
 
 /// The unsigned type of twice the width of W: the intermediate of a division step on W.
