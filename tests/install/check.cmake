@@ -1,0 +1,120 @@
+# Builds and runs the consumer project in this directory against one form of the library, in a
+# fresh work directory. Run with cmake -P and these definitions:
+#
+#   MODE            find_package: install BUILD_DIR into a prefix, check what is there, run the
+#                   installed euclid and use the installed package;
+#                   deb_package: make the Debian package of BUILD_DIR, check its contents and
+#                   use the package's files, unpacked;
+#                   add_subdirectory: add SOURCE_DIR to the consumer as a subdirectory.
+#   SOURCE_DIR, BUILD_DIR, WORK_DIR
+#   GENERATOR, MAKE_PROGRAM, CXX_COMPILER, BUILD_TYPE, CXX_FLAGS, LINKER_FLAGS: how the consumer
+#                   is built, the same way as BUILD_DIR
+#   BINDIR, LIBDIR, INCLUDEDIR, MANDIR: the install directories of BUILD_DIR
+#   CPACK (deb_package), DPKG_DEB (deb_package)
+cmake_minimum_required(VERSION 3.20)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "failed (${status}): ${command}\n${output}")
+  endif()
+  set(run_output "${output}" PARENT_SCOPE)
+endfunction()
+
+# What a tree installed at `prefix` must hold, and must not.
+function(check_installed_tree prefix)
+  foreach(file ${BINDIR}/euclid ${MANDIR}/man1/euclid.1 ${INCLUDEDIR}/bigint/bigint.h
+               ${INCLUDEDIR}/bigint/fault.h ${LIBDIR}/libbigint.a
+               ${LIBDIR}/cmake/bigint/bigintConfig.cmake
+               ${LIBDIR}/cmake/bigint/bigintConfigVersion.cmake
+               ${LIBDIR}/cmake/bigint/bigintTargets.cmake)
+    if(NOT EXISTS ${prefix}/${file})
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+  # word.h holds the library's internal kernels; no public header includes it.
+  if(EXISTS ${prefix}/${INCLUDEDIR}/bigint/word.h)
+    message(FATAL_ERROR "the internal header word.h is installed")
+  endif()
+  # The package must describe the installed tree alone, never the tree it was built from.
+  file(GLOB package_files ${prefix}/${LIBDIR}/cmake/bigint/*.cmake)
+  foreach(file ${package_files})
+    file(READ ${file} content)
+    foreach(path ${SOURCE_DIR} ${BUILD_DIR})
+      string(FIND "${content}" "${path}" at)
+      if(NOT at EQUAL -1)
+        message(FATAL_ERROR "${file} names the path ${path}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Configures, builds and runs the consumer with `arguments` on the configure line.
+function(build_and_run_consumer binary_dir)
+  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${binary_dir} -G ${GENERATOR}
+      -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+      -DCMAKE_BUILD_TYPE=${BUILD_TYPE} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+      "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${ARGN})
+  run(${CMAKE_COMMAND} --build ${binary_dir})
+  run(${binary_dir}/consumer)
+  message(STATUS "consumer: ${run_output}")
+endfunction()
+
+# The consumer found the package under `prefix`, not some other installed copy.
+function(check_found_in binary_dir prefix)
+  load_cache(${binary_dir} READ_WITH_PREFIX consumer_ bigint_DIR)
+  file(REAL_PATH "${consumer_bigint_DIR}" found)
+  file(REAL_PATH "${prefix}/${LIBDIR}/cmake/bigint" expected)
+  if(NOT found STREQUAL expected)
+    message(FATAL_ERROR "the consumer found bigint in ${found}, not in ${expected}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+if(MODE STREQUAL "find_package")
+  set(prefix ${WORK_DIR}/prefix)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${BUILD_TYPE})
+  check_installed_tree(${prefix})
+
+  file(WRITE ${WORK_DIR}/input.txt "12 8\n")
+  execute_process(COMMAND ${prefix}/${BINDIR}/euclid INPUT_FILE ${WORK_DIR}/input.txt
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output)
+  string(CONCAT expected "Please type two integers:\n"
+         "Finding the greatest common denominator of 12 and 8 using Euclid's algorithm...\n"
+         "12\t = 1 * 8 + 4...\n" "8\t = 2 * 4 + 0...\n" "The answer is 4\n")
+  if(NOT status EQUAL 0 OR NOT output STREQUAL expected)
+    message(FATAL_ERROR "the installed euclid exited with ${status} and wrote\n${output}")
+  endif()
+
+  build_and_run_consumer(${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix})
+  check_found_in(${WORK_DIR}/consumer ${prefix})
+
+elseif(MODE STREQUAL "deb_package")
+  run(${CPACK} -G DEB -B ${WORK_DIR} --config ${BUILD_DIR}/CPackConfig.cmake)
+  file(GLOB packages ${WORK_DIR}/*.deb)
+  list(LENGTH packages count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one Debian package, found: ${packages}")
+  endif()
+  run(${DPKG_DEB} --field ${packages} Package Depends)
+  message(STATUS "${run_output}")
+  if(NOT run_output MATCHES "Package: euclid\n" OR NOT run_output MATCHES "Depends:[^\n]*libc6")
+    message(FATAL_ERROR "unexpected control fields:\n${run_output}")
+  endif()
+  # Unpacked, the package is an installed tree under usr.
+  run(${DPKG_DEB} --extract ${packages} ${WORK_DIR}/root)
+  set(prefix ${WORK_DIR}/root/usr)
+  check_installed_tree(${prefix})
+  build_and_run_consumer(${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix})
+  check_found_in(${WORK_DIR}/consumer ${prefix})
+
+elseif(MODE STREQUAL "add_subdirectory")
+  build_and_run_consumer(${WORK_DIR}/consumer -DBIGINT_SOURCE_DIR=${SOURCE_DIR})
+
+else()
+  message(FATAL_ERROR "unknown MODE '${MODE}'")
+endif()

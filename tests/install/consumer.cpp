@@ -1,0 +1,54 @@
+// Uses bigint as any other program would: one header, one library. It exits with status 0
+// when every result is right.
+#include <bigint/bigint.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int failures = 0;
+
+void expectText(const bigint::BigInt& value, const char* expected, const char* what) {
+    char text[320];
+    value.toText(text, 10);
+    if (std::strcmp(text, expected) != 0) {
+        std::printf("%s: %s, expected %s\n", what, text, expected);
+        ++failures;
+    }
+}
+
+} // namespace
+
+int main() {
+    const bigint::BigInt a("123456789012345678901234567890", 10);
+    const bigint::BigInt b("-987654321098765432109876543210", 10);
+    bigint::BigInt product;
+    bigint::multiply(a, b, product);
+    expectText(product, "-121932631137021795226185032733622923332237463801111263526900", "product");
+
+    bigint::BigInt quotient;
+    bigint::BigInt remainder;
+    bigint::divide(product, a, quotient, remainder);
+    expectText(quotient, "-987654321098765432109876543210", "quotient");
+    expectText(remainder, "0", "remainder");
+
+    // Floor division: the remainder takes the divisor's sign.
+    bigint::divide(bigint::BigInt("-7", 10), bigint::BigInt(2), quotient, remainder);
+    expectText(quotient, "-4", "floor quotient");
+    expectText(remainder, "1", "floor remainder");
+
+    // The fault layer reaches the caller as an exception of the library's own type.
+    try {
+        const bigint::BigInt tooLarge(std::string(400, '9').c_str(), 10);
+        std::printf("a 400-digit integer was read\n");
+        ++failures;
+    } catch (const bigint::CapacityOverflow&) {
+    }
+
+    if (failures == 0) {
+        std::printf("bigint works\n");
+    }
+    return failures == 0 ? 0 : 1;
+}

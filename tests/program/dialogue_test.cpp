@@ -1,0 +1,158 @@
+// runDialogue over string streams: when lines are flushed, how much of the input is consumed,
+// and a seeded sweep of odd inputs against the GMP rebuild of the dialogue.
+#include "transcript.h"
+
+#include <dialogue.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace euclid::testing {
+namespace {
+
+/// An output buffer that records everything written so far at every flush.
+class FlushRecorder : public std::stringbuf {
+public:
+    std::vector<std::string> flushed;
+
+protected:
+    int sync() override {
+        flushed.push_back(str());
+        return 0;
+    }
+};
+
+std::string unread(std::istream& input) {
+    input.clear();
+    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+struct Dialogue {
+    int status;
+    std::string output;
+    std::string errors;
+};
+
+Dialogue run(std::istream& input) {
+    std::ostringstream output;
+    std::ostringstream errors;
+    const int status = runDialogue(input, output, errors);
+    return {status, output.str(), errors.str()};
+}
+
+TEST(Dialogue, FlushesEachLineAsItEnds) {
+    std::istringstream input("5 12");
+    FlushRecorder output;
+    FlushRecorder errors;
+    std::ostream outputStream(&output);
+    std::ostream errorStream(&errors);
+    ASSERT_EQ(runDialogue(input, outputStream, errorStream), EXIT_COMPLETE);
+
+    const std::string expected = referenceTranscript(5, 12);
+    EXPECT_EQ(output.str(), expected);
+    const auto lines = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n'));
+    for (std::size_t line = 1; line <= lines; ++line) {
+        const std::string upToLine = firstLines(expected, line);
+        EXPECT_NE(std::find(output.flushed.begin(), output.flushed.end(), upToLine),
+                  output.flushed.end())
+            << "no flush after line " << line << ": " << upToLine;
+    }
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST(Dialogue, FlushesTheTooLargeLine) {
+    std::istringstream input(std::string(300, '9') + " 5");
+    FlushRecorder output;
+    FlushRecorder errors;
+    std::ostream outputStream(&output);
+    std::ostream errorStream(&errors);
+    ASSERT_EQ(runDialogue(input, outputStream, errorStream), EXIT_TOO_LARGE);
+    EXPECT_EQ(output.str(), PROMPT_LINE);
+    ASSERT_FALSE(errors.flushed.empty());
+    EXPECT_EQ(errors.flushed.back(), std::string(TOO_LARGE_MESSAGE) + "\n");
+}
+
+TEST(Dialogue, LeavesEverythingAfterTheSecondTokenUnread) {
+    std::istringstream input("  12\n8 rest of the line\n-5\n");
+    const Dialogue dialogue = run(input);
+    EXPECT_EQ(dialogue.status, EXIT_COMPLETE);
+    EXPECT_EQ(dialogue.output, referenceTranscript(12, 8));
+    EXPECT_EQ(unread(input), " rest of the line\n-5\n");
+}
+
+TEST(Dialogue, ParsesTheFirstTokenBeforeReadingTheSecond) {
+    // The first integer is too large, so the run stops before the second token is taken.
+    std::istringstream input(std::string(300, '1') + "\n5 6\n");
+    const Dialogue dialogue = run(input);
+    EXPECT_EQ(dialogue.status, EXIT_TOO_LARGE);
+    EXPECT_EQ(dialogue.output, PROMPT_LINE);
+    EXPECT_EQ(dialogue.errors, std::string(TOO_LARGE_MESSAGE) + "\n");
+    EXPECT_EQ(unread(input), "\n5 6\n");
+}
+
+TEST(Dialogue, ReadsAFailedInputStreamAsNoTokens) {
+    std::istringstream input("12 8\n");
+    input.setstate(std::ios::failbit);
+    const Dialogue dialogue = run(input);
+    EXPECT_EQ(dialogue.status, EXIT_COMPLETE);
+    EXPECT_EQ(dialogue.output, referenceTranscript(0, 0));
+    EXPECT_EQ(dialogue.errors, "");
+}
+
+/// Inputs built from pieces that sit on the edges of the token rules: signs in odd places,
+/// letters (digits in other radices), bytes above 127, every kind of whitespace.
+std::string randomInput(std::mt19937_64& engine) {
+    const auto pick = [&engine](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
+    };
+    static const char* const whitespace[] = {" ", "\t", "\n", "\r\n", "\v", "\f", "  \n\t "};
+    static const char* const fragments[] = {
+        "-",  "+",        "0",    "000", "a",   "Z",          ".",
+        "9a", "\xC3\xA9", "\x80", "-0",  "1-2", "4294967296", "18446744073709551616"};
+    std::string input;
+    const std::size_t tokens = pick(5);
+    for (std::size_t token = 0; token < tokens; ++token) {
+        if (pick(2) == 0 || token == 0) {
+            input += whitespace[pick(std::size(whitespace))];
+        }
+        const std::size_t pieces = 1 + pick(3);
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            if (pick(2) == 0) {
+                std::string digits(1 + pick(40), '0');
+                for (char& digit : digits) {
+                    digit = static_cast<char>('0' + pick(10));
+                }
+                input += digits;
+            } else {
+                input += fragments[pick(std::size(fragments))];
+            }
+        }
+        input += whitespace[pick(std::size(whitespace))];
+    }
+    if (pick(2) == 0 && !input.empty()) {
+        input.pop_back(); // no final whitespace
+    }
+    return input;
+}
+
+TEST(Dialogue, MatchesTheReferenceOnOddInputs) {
+    std::mt19937_64 engine(20261222);
+    for (int i = 0; i < 400; ++i) {
+        const std::string text = randomInput(engine);
+        SCOPED_TRACE(::testing::PrintToString(text));
+        std::istringstream input(text);
+        const Dialogue dialogue = run(input);
+        ASSERT_EQ(dialogue.status, EXIT_COMPLETE);
+        ASSERT_EQ(dialogue.output, referenceRun(text));
+        ASSERT_EQ(dialogue.errors, "");
+    }
+}
+
+} // namespace
+} // namespace euclid::testing

@@ -1,0 +1,269 @@
+// End-to-end runs of the built euclid: given standard input, the exact bytes on standard
+// output, standard error and the exit status. Short transcripts are spelled out; long ones
+// come from the GMP rebuild of the dialogue in transcript.h.
+#include "process.h"
+#include "transcript.h"
+
+#include <dialogue.h>
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace euclid::testing {
+namespace {
+
+mpz_class power(unsigned long base, unsigned long exponent) {
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), base, exponent);
+    return result;
+}
+
+/// Reports the first line where two transcripts part, instead of two walls of digits.
+::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t line = 1;
+    std::size_t start = 0;
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        if (actual[at] == '\n') {
+            ++line;
+            start = at + 1;
+        }
+        ++at;
+    }
+    const auto lineOf = [start](const std::string& text) {
+        return text.substr(start, text.find('\n', start) - start).substr(0, 400);
+    };
+    return ::testing::AssertionFailure()
+           << "output parts at byte " << at << ", line " << line << " (" << actual.size()
+           << " bytes written, " << expected.size() << " expected)\n  actual:   \""
+           << lineOf(actual) << "\"\n  expected: \"" << lineOf(expected) << "\"";
+}
+
+/// A run that must complete: status 0, nothing on standard error, exactly `expected` written.
+void expectCompleteRun(const std::string& input, const std::string& expected) {
+    const RunResult run = runEuclid(input);
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.status << "\n" << run.errors;
+    EXPECT_EQ(run.status, EXIT_COMPLETE);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(sameText(run.output, expected));
+}
+
+TEST(EuclidProgram, WritesTheRunOf12And8ByteForByte) {
+    expectCompleteRun("12 8\n", "Please type two integers:\n"
+                                "Finding the greatest common denominator of 12 and 8 using "
+                                "Euclid's algorithm...\n"
+                                "12\t = 1 * 8 + 4...\n"
+                                "8\t = 2 * 4 + 0...\n"
+                                "The answer is 4\n");
+}
+
+struct WorkedRun {
+    const char* input;
+    std::vector<Step> steps;
+    const char* answer;
+};
+
+TEST(EuclidProgram, WritesEveryStepOfTheWorkedRuns) {
+    // Floor division: the remainder takes the divisor's sign, so a negative second integer
+    // gives a negative answer, and a zero second integer ends before the first step.
+    const WorkedRun runs[] = {
+        {"12 8", {{"12", "1", "8", "4"}, {"8", "2", "4", "0"}}, "4"},
+        {"5 12",
+         {{"5", "0", "12", "5"}, {"12", "2", "5", "2"}, {"5", "2", "2", "1"}, {"2", "2", "1", "0"}},
+         "1"},
+        {"-12 8", {{"-12", "-2", "8", "4"}, {"8", "2", "4", "0"}}, "4"},
+        {"12 -8", {{"12", "-2", "-8", "-4"}, {"-8", "2", "-4", "0"}}, "-4"},
+        {"-12 -8", {{"-12", "1", "-8", "-4"}, {"-8", "2", "-4", "0"}}, "-4"},
+        {"0 5", {{"0", "0", "5", "0"}}, "5"},
+        {"7 0", {}, "7"},
+        {"0 0", {}, "0"},
+        {"252 105",
+         {{"252", "2", "105", "42"}, {"105", "2", "42", "21"}, {"42", "2", "21", "0"}},
+         "21"},
+    };
+    for (const WorkedRun& run : runs) {
+        SCOPED_TRACE(run.input);
+        const auto [first, second] = firstTwoTokens(run.input);
+        expectCompleteRun(std::string(run.input) + "\n",
+                          transcript(first, second, run.steps, run.answer));
+    }
+}
+
+TEST(EuclidProgram, ReadsTheSameIntegersWhateverTheWhitespace) {
+    const std::string expected = referenceTranscript(252, 105);
+    const char* const inputs[] = {
+        "252 105\n",
+        "252\n105\n",
+        "\t252\t\t105\t\n",
+        "252\r\n105\r\n",
+        "252 105",
+        "252\n105",
+        "\n\n  252  \n\n\n   105  \n\n",
+        "252\v105\f",
+        " \r\n\t252\r\n\r\n\t105",
+    };
+    for (const char* input : inputs) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(input)));
+        expectCompleteRun(input, expected);
+    }
+}
+
+struct ParsedRun {
+    const char* label;
+    std::string input;
+    mpz_class first;
+    mpz_class second;
+};
+
+TEST(EuclidProgram, UsesEachTokenAsTheIntegerItStartsWith) {
+    // The header echoes the integers as parsed: a token's leading number, or zero.
+    const ParsedRun runs[] = {
+        {"empty input", "", 0, 0},
+        {"whitespace only", " \n\t\r\n", 0, 0},
+        {"one token", "42\n", 42, 0},
+        {"one negative token without newline", "-42", -42, 0},
+        {"digits then letters", "12abc 8", 12, 8},
+        {"plus sign", "+5 10", 0, 10},
+        {"two minus signs", "--5 10", 0, 10},
+        {"letters only", "abc 10", 0, 10},
+        {"letters as second token", "10 abc", 10, 0},
+        {"minus sign alone", "- 6", 0, 6},
+        {"decimal point and inner minus", "12.5 1-2", 12, 1},
+        {"leading zeros", "007 -007", 7, -7},
+        {"negative zero", "-0 5", 0, 5},
+        {"negative zero second", "5 -0", 5, 0},
+        {"text after the second token", "12 8 and then 99 more\n", 12, 8},
+        {"a third integer", "12 8 6\n", 12, 8},
+        {"a huge third token", "12 8 " + std::string(400, '9') + "\n", 12, 8},
+        {"1000 leading zeros", std::string(1000, '0') + "7 -" + std::string(1000, '0') + "21\n", 7,
+         -21},
+    };
+    for (const ParsedRun& run : runs) {
+        SCOPED_TRACE(run.label);
+        expectCompleteRun(run.input, referenceTranscript(run.first, run.second));
+    }
+}
+
+TEST(EuclidProgram, TakesLongTokensWhole) {
+    const std::string digits255(255, '9');
+    const std::string negative255 = "-" + std::string(254, '8');
+    gmp_randclass random(gmp_randinit_mt);
+    random.seed(20261222);
+    // Two integers of exactly 280 digits with a common factor, so that the answer is large.
+    const mpz_class factor = power(10, 99) + random.get_z_range(power(10, 99));
+    const mpz_class a = factor * (power(10, 180) + random.get_z_range(power(10, 179)));
+    const mpz_class b = factor * (power(10, 180) + random.get_z_range(power(10, 179)));
+    ASSERT_EQ(a.get_str().size(), 280U);
+    ASSERT_EQ(b.get_str().size(), 280U);
+
+    const ParsedRun runs[] = {
+        {"255-character tokens", digits255 + " " + negative255 + "\n", mpz_class(digits255),
+         mpz_class(negative255)},
+        {"280-digit pair", a.get_str() + "\n" + b.get_str() + "\n", a, b},
+        {"280-digit pair, first negative", "-" + a.get_str() + " " + b.get_str(), -a, b},
+        {"280-digit pair, second negative", b.get_str() + " -" + a.get_str(), b, -a},
+    };
+    for (const ParsedRun& run : runs) {
+        SCOPED_TRACE(run.label);
+        expectCompleteRun(run.input, referenceTranscript(run.first, run.second));
+    }
+}
+
+TEST(EuclidProgram, CompletesForEveryIntegerBelowTheLimit) {
+    // Below 2^990 every division is within capacity; 2^991 + 1 is the largest magnitude that
+    // can be read, and with a small divisor its run completes too.
+    const mpz_class below = power(2, 990) - 1;
+    const mpz_class largest = power(2, 991) + 1;
+    // Consecutive Fibonacci numbers make the longest runs: every quotient is 1.
+    mpz_class fibonacci = 1;
+    mpz_class previous = 1;
+    while (fibonacci + previous < power(2, 990)) {
+        const mpz_class next = fibonacci + previous;
+        previous = fibonacci;
+        fibonacci = next;
+    }
+    const ParsedRun runs[] = {
+        {"2^990 - 1 and 2^990 - 3", below.get_str() + " " + mpz_class(below - 2).get_str(), below,
+         below - 2},
+        {"-(2^990 - 1) and 2^990 - 2", "-" + below.get_str() + " " + mpz_class(below - 1).get_str(),
+         -below, below - 1},
+        {"2^990 - 1 and -(2^989 + 1)",
+         below.get_str() + " -" + mpz_class(power(2, 989) + 1).get_str(), below,
+         -(power(2, 989) + 1)},
+        {"Fibonacci pair below 2^990", fibonacci.get_str() + " " + previous.get_str(), fibonacci,
+         previous},
+        {"negative Fibonacci pair", "-" + fibonacci.get_str() + " -" + previous.get_str(),
+         -fibonacci, -previous},
+        {"2^991 + 1 and 3", largest.get_str() + " 3", largest, 3},
+        {"-(2^991 + 1) and 3", "-" + largest.get_str() + " 3", -largest, 3},
+    };
+    for (const ParsedRun& run : runs) {
+        SCOPED_TRACE(run.label);
+        expectCompleteRun(run.input, referenceTranscript(run.first, run.second));
+    }
+}
+
+struct TooLargeRun {
+    const char* label;
+    std::string input;
+    /// Lines of the full transcript that are on standard output when the run stops.
+    std::size_t linesWritten;
+};
+
+TEST(EuclidProgram, StopsWithOneLineOnStandardErrorWhenAnIntegerIsTooLarge) {
+    const mpz_class unreadable = power(2, 991) + 2;
+    const mpz_class readable = power(2, 991) + 1;
+    const mpz_class below = power(2, 991) - 1;
+    // A parse that overflows stops before the header; a division that overflows stops after
+    // the step lines of the divisions before it. What is written is never wrong, only cut
+    // short at a line end.
+    const TooLargeRun runs[] = {
+        {"300-digit first integer", std::string(300, '1') + " 5\n", 1},
+        {"300-digit second integer", "5 " + std::string(300, '1') + "\n", 1},
+        {"10^299", power(10, 299).get_str() + " 7\n", 1},
+        {"-(10^299) second", "7 -" + power(10, 299).get_str() + "\n", 1},
+        {"2^991 + 2", unreadable.get_str() + " 3", 1},
+        {"-(2^991 + 2) second", "3 -" + unreadable.get_str(), 1},
+        {"5000 digits", std::string(5000, '7') + " 3", 1},
+        {"division of -(2^991 + 1) by 2^991 - 1", "-" + readable.get_str() + " " + below.get_str(),
+         2},
+        {"division of 2^991 + 1 by 2^991 - 1", readable.get_str() + " " + below.get_str(), 2},
+        {"second division: 2^991 - 3 and 2^991 + 1",
+         mpz_class(below - 2).get_str() + " " + readable.get_str(), 3},
+        {"sign correction of 7 by -(2^991 + 1)", "7 -" + readable.get_str(), 2},
+    };
+    for (const TooLargeRun& run : runs) {
+        SCOPED_TRACE(run.label);
+        const RunResult result = runEuclid(run.input);
+        ASSERT_TRUE(result.exited) << "ended by signal " << result.status << "\n" << result.errors;
+        EXPECT_EQ(result.status, EXIT_TOO_LARGE);
+        EXPECT_EQ(result.errors, std::string(TOO_LARGE_MESSAGE) + "\n");
+        EXPECT_TRUE(sameText(result.output, firstLines(referenceRun(run.input), run.linesWritten)));
+    }
+}
+
+TEST(EuclidProgram, SaysWhatIsTooLargeAndWhereTheLimitIs) {
+    const std::string message = TOO_LARGE_MESSAGE;
+    EXPECT_EQ(message.rfind("euclid: ", 0), 0U) << message;
+    EXPECT_NE(message.find("too large"), std::string::npos) << message;
+    EXPECT_NE(message.find("2^990"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+}
+
+TEST(EuclidProgram, IgnoresItsCommandLineAndEnvironment) {
+    const RunResult run = runEuclid("12 8\n", {"--help", "99", "3", "-"},
+                                    {"LC_ALL=C.UTF-8", "POSIXLY_CORRECT=1", "EUCLID=1 2"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, EXIT_COMPLETE);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, referenceTranscript(12, 8));
+}
+
+} // namespace
+} // namespace euclid::testing
