@@ -29,7 +29,6 @@
 
 namespace bigint {
 
-using word::multiplyAdd;
 using word::Word;
 
 namespace {
@@ -47,12 +46,8 @@ void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
 
     // The multiplicand is below 2^(32 * length - 1) and the multiplier below 2^32, so the final
     // carry is below 2^31: the top word keeps its sign bit clear and no further word is needed.
-    Word carry = 0;
-    const Word factor = multiplier.words[0];
-    for (std::uint32_t i = 0; i < length; ++i) {
-        result.words[i] = multiplyAdd(multiplicand.words[i], factor, carry);
-    }
-    result.words[length] = carry;
+    result.words[length] =
+        word::multiplyVector(multiplicand.words, length, multiplier.words[0], result.words, 0);
     result.normalize();
 }
 
@@ -65,19 +60,10 @@ constexpr std::uint32_t SCHOOLBOOK_WORDS = 16;
 void multiplySchoolbook(const BigInt& a, const BigInt& b, BigInt& result) {
     const std::uint32_t lengthA = a.wordsNeeded();
     const std::uint32_t lengthB = b.wordsNeeded();
-    Word product[2 * MAX_WORDS + 2] = {};
+    Word product[2 * MAX_WORDS + 2];
+    std::fill_n(product, lengthB, Word{0});
     for (std::uint32_t i = 0; i < lengthA; ++i) {
-        // product[i..i+lengthB] += a[i] * b: each step is at most
-        // (2^32 - 1)^2 + 2 (2^32 - 1) = 2^64 - 1, so it fits the double word.
-        Word carry = 0;
-        const Word factor = a.words[i];
-        for (std::uint32_t j = 0; j < lengthB; ++j) {
-            const word::DoubleWord step =
-                word::DoubleWord{factor} * b.words[j] + product[i + j] + carry;
-            product[i + j] = word::low(step);
-            carry = word::high(step);
-        }
-        product[i + lengthB] = carry;
+        product[i + lengthB] = word::multiplyAccumulate(b.words, lengthB, a.words[i], product + i);
     }
     std::uint32_t used = lengthA + lengthB;
     while (used > 0 && product[used - 1] == 0) {

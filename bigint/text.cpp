@@ -114,10 +114,7 @@ struct Accumulator {
     /// value = value * factor + addend. The top word grows only by the final carry, which is
     /// below factor.
     void multiplyAdd(Word factor, Word addend) noexcept {
-        Word carry = addend;
-        for (std::uint32_t i = 0; i < used; ++i) {
-            words[i] = word::multiplyAdd(words[i], factor, carry);
-        }
+        const Word carry = word::multiplyVector(words, used, factor, words, addend);
         if (carry != 0) {
             words[used++] = carry;
         }

@@ -100,6 +100,51 @@ template <> struct Wider<LongWord> {
 };
 #endif
 
+/// out[0..count) = a[0..count) * factor + carry, word by word from the bottom; returns the
+/// final carry, which is below factor when carry is. out may be a. Where a 128-bit type
+/// exists, pairs of words are multiplied as one 64-bit number: half the steps.
+inline Word multiplyVector(const Word* a, std::uint32_t count, Word factor, Word* out,
+                           Word carry) noexcept {
+    std::uint32_t i = 0;
+#if defined(__SIZEOF_INT128__)
+    // (2^64 - 1)(2^32 - 1) + (2^32 - 1) < 2^96: the product and carry fit the 128-bit type and
+    // the new carry is one word.
+    for (; i + 2 <= count; i += 2) {
+        const DoubleLongWord product = DoubleLongWord{loadPair(a + i)} * factor + carry;
+        storePair(out + i, static_cast<DoubleWord>(product));
+        carry = static_cast<Word>(product >> 64);
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = multiplyAdd(a[i], factor, carry);
+    }
+    return carry;
+}
+
+/// out[0..count) += a[0..count) * factor; returns the carry out of word count - 1, one word:
+/// (2^32 - 1)^2 + 2 (2^32 - 1) = 2^64 - 1, so each step fits the double word. out and a must
+/// not overlap.
+inline Word multiplyAccumulate(const Word* a, std::uint32_t count, Word factor,
+                               Word* out) noexcept {
+    Word carry = 0;
+    std::uint32_t i = 0;
+#if defined(__SIZEOF_INT128__)
+    // (2^64 - 1)(2^32 - 1) + (2^64 - 1) + (2^32 - 1) < 2^96 likewise.
+    for (; i + 2 <= count; i += 2) {
+        const DoubleLongWord product =
+            DoubleLongWord{loadPair(a + i)} * factor + loadPair(out + i) + carry;
+        storePair(out + i, static_cast<DoubleWord>(product));
+        carry = static_cast<Word>(product >> 64);
+    }
+#endif
+    for (; i < count; ++i) {
+        const DoubleWord step = DoubleWord{a[i]} * factor + out[i] + carry;
+        out[i] = low(step);
+        carry = high(step);
+    }
+    return carry;
+}
+
 /// Division of double words by one fixed word through a precomputed reciprocal, the 2-by-1
 /// division of Möller and Granlund ("Improved division by invariant integers", 2011), for
 /// words W of 32 or 64 bits.
