@@ -1,0 +1,467 @@
+// Arithmetic under arbitrary operands: two values and an operation from the fuzzer's bytes, run
+// through every aliasing pattern of the operation and checked against GMP.
+//
+// Input, field by field from the front (bytes past the end read as 0):
+//   operation   add, subtract, multiply, divide, compare, negate, shiftLeftOne, shiftLeftWords
+//   pattern     which arguments are one object (reduced modulo the patterns of the operation)
+//   parameter   the word count of shiftLeftWords, the repetitions of shiftLeftOne
+//   flags       bit 0, 1: double a, b first (a positive value whose top word has bit 30 set
+//               then enters in the full-width positive form), for the operands that accept it;
+//               bit 2: a zero divisor meets a fault handler that resumes
+//   a, b        two values, see readValue
+//
+// Every call must either leave the value GMP computes, in normalised form, with the operands
+// that are not results untouched, or raise capacity overflow with those operands untouched.
+// Where a limit is documented exactly (add, subtract, negate and both shifts) the overflow
+// must happen exactly there; elsewhere it is only forbidden below the documented bound.
+#include "oracle.h"
+
+#include <bigint/bigint.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+namespace {
+
+using bigint::CapacityOverflow;
+using bigint::DivisionByZero;
+
+enum Operation : std::uint8_t {
+    ADD,
+    SUBTRACT,
+    MULTIPLY,
+    DIVIDE,
+    COMPARE,
+    NEGATE,
+    SHIFT_LEFT_ONE,
+    SHIFT_LEFT_WORDS,
+    OPERATION_COUNT
+};
+
+const char* const OPERATION_NAMES[] = {"add",     "subtract", "multiply",     "divide",
+                                       "compare", "negate",   "shiftLeftOne", "shiftLeftWords"};
+
+/// A result object's former content, which every operation must discard: -1 in all 32 words.
+BigInt junk() {
+    std::uint32_t words[MAX_WORDS];
+    std::fill(std::begin(words), std::end(words), 0xFFFFFFFFU);
+    return BigInt(words, MAX_WORDS);
+}
+
+/// The value of an operand, which may be in the full-width positive form.
+mpz_class valueOf(const BigInt& value) {
+    return value.bitLength > 0 ? toMpzUnsigned(value) : toMpz(value);
+}
+
+const mpz_class MOST_NEGATIVE = -power(32 * MAX_WORDS - 1); // -2^1023
+
+/// Runs `call`; true when it raised capacity overflow.
+template <class Call> bool raisesOverflow(Call&& call) {
+    try {
+        call();
+        return false;
+    } catch (const CapacityOverflow&) {
+        return true;
+    }
+}
+
+/// When an operation may, and when it must, raise capacity overflow.
+struct Limits {
+    bool mayRaise;
+    bool mustRaise;
+};
+
+/// The checks after a call: the outcome against the limits, the result's value, and the
+/// operands that are not results untouched. A result that met the fault must still have a
+/// wordCount within the array.
+void checkOutcome(const std::string& what, bool raised, const Limits& limits, const BigInt& result,
+                  const mpz_class& expected) {
+    if (raised) {
+        if (!limits.mayRaise) {
+            fail(what + ": capacity overflow where the result " + text(expected) + " fits");
+        }
+        if (result.wordCount < 1 || result.wordCount > MAX_WORDS) {
+            fail(what + ": a result left with wordCount " + std::to_string(result.wordCount));
+        }
+        return;
+    }
+    if (limits.mustRaise) {
+        fail(what + ": returned where capacity overflow is due");
+    }
+    expectValue(result, expected, what);
+}
+
+// --- add, subtract, multiply ----------------------------------------------------------------
+
+using Binary = void (*)(const BigInt&, const BigInt&, BigInt&);
+
+/// Aliasing patterns of (a, b, result): separate; result is a; result is b; a and b one object;
+/// all three one object.
+enum BinaryPattern : std::uint8_t { SEPARATE, RESULT_A, RESULT_B, SAME_OPERAND, ALL_ONE };
+
+void runBinary(Operation operation, const BigInt& a, const BigInt& b, std::uint8_t patternByte) {
+    const auto pattern = static_cast<BinaryPattern>(patternByte % 5);
+    const bool sameOperand = pattern == SAME_OPERAND || pattern == ALL_ONE;
+    const BigInt& second = sameOperand ? a : b;
+    const mpz_class valueA = valueOf(a);
+    const mpz_class valueB = valueOf(second);
+
+    Binary function = nullptr;
+    mpz_class expected;
+    Limits limits{};
+    switch (operation) {
+    case ADD:
+        // The working width is one word more than the wider operand needs.
+        function = bigint::add;
+        expected = valueA + valueB;
+        limits.mustRaise = std::max(wordsNeededOf(valueA), wordsNeededOf(valueB)) + 1 > MAX_WORDS;
+        limits.mayRaise = limits.mustRaise;
+        break;
+    case SUBTRACT:
+        // a + (-b), with the limits of add on -b; -(-2^1023) has no room at all.
+        function = bigint::subtract;
+        expected = valueA - valueB;
+        limits.mustRaise = valueB == MOST_NEGATIVE ||
+                           std::max(wordsNeededOf(valueA), wordsNeededOf(-valueB)) + 1 > MAX_WORDS;
+        limits.mayRaise = limits.mustRaise;
+        break;
+    default:
+        // Every product of at most 991 bits succeeds; above that it depends on the partial
+        // products of the Karatsuba recombination, so it may raise.
+        function = bigint::multiply;
+        expected = valueA * valueB;
+        limits.mayRaise = !below(expected, 991);
+        limits.mustRaise = false;
+        break;
+    }
+    const std::string name = std::string(OPERATION_NAMES[operation]) + "(" + text(valueA) + ", " +
+                             text(valueB) + ") pattern " + std::to_string(pattern);
+
+    // The reference: a separate result object.
+    BigInt x(a);
+    BigInt y(second);
+    BigInt separate = junk();
+    const Snapshot beforeX(x);
+    const Snapshot beforeY(y);
+    const bool referenceRaised =
+        raisesOverflow([&] { function(x, sameOperand ? x : y, separate); });
+    checkOutcome(name + " into a separate object", referenceRaised, limits, separate, expected);
+    expectUnchanged(x, beforeX, name + ": operand a");
+    expectUnchanged(y, beforeY, name + ": operand b");
+    if (pattern == SEPARATE || pattern == SAME_OPERAND) {
+        return;
+    }
+
+    // The aliased call must give the same outcome, value and shape as the separate one.
+    BigInt ax(a);
+    BigInt ay(b);
+    BigInt* result = nullptr;
+    bool raised = false;
+    switch (pattern) {
+    case RESULT_A:
+        raised = raisesOverflow([&] { function(ax, ay, ax); });
+        result = &ax;
+        expectUnchanged(ay, beforeY, name + ": operand b");
+        break;
+    case RESULT_B:
+        raised = raisesOverflow([&] { function(ax, ay, ay); });
+        result = &ay;
+        expectUnchanged(ax, beforeX, name + ": operand a");
+        break;
+    default:
+        raised = raisesOverflow([&] { function(ax, ax, ax); });
+        result = &ax;
+        break;
+    }
+    if (raised != referenceRaised) {
+        fail(name + ": aliased call " + (raised ? "raised" : "returned") +
+             ", the call into a separate object did not");
+    }
+    checkOutcome(name + " aliased", raised, limits, *result, expected);
+    if (!raised && !(Snapshot(*result) == Snapshot(separate))) {
+        fail(name + ": aliased result " + Snapshot(*result).describe() + ", separate result " +
+             Snapshot(separate).describe());
+    }
+}
+
+// --- divide ---------------------------------------------------------------------------------
+
+/// Every way of making the four arguments (dividend, divisor, quotient, remainder) share
+/// objects: the 15 set partitions of four places, each place naming its object, the objects
+/// numbered in order of first use.
+constexpr std::array<std::array<std::uint8_t, 4>, 15> DIVIDE_PATTERNS = {{
+    {0, 1, 2, 3},
+    {0, 0, 1, 2},
+    {0, 1, 0, 2},
+    {0, 1, 2, 0},
+    {0, 1, 1, 2},
+    {0, 1, 2, 1},
+    {0, 1, 2, 2},
+    {0, 0, 0, 1},
+    {0, 0, 1, 0},
+    {0, 0, 1, 1},
+    {0, 1, 0, 1},
+    {0, 1, 1, 0},
+    {0, 1, 0, 0},
+    {0, 1, 1, 1},
+    {0, 0, 0, 0},
+}};
+
+void resumeFault(bigint::Fault) {}
+
+void runDivide(const BigInt& a, const BigInt& b, std::uint8_t patternByte, bool resume) {
+    const auto& places = DIVIDE_PATTERNS[patternByte % DIVIDE_PATTERNS.size()];
+    const std::uint8_t dividendId = places[0];
+    const std::uint8_t divisorId = places[1];
+    const std::uint8_t quotientId = places[2];
+    const std::uint8_t remainderId = places[3];
+    const bool sameOperand = divisorId == dividendId;
+
+    // Object 0 holds a, object 1 holds b unless it is a result only; results start as junk.
+    std::array<BigInt, 4> objects = {a, sameOperand ? junk() : b, junk(), junk()};
+    const mpz_class dividend = toMpz(a);
+    const mpz_class divisor = sameOperand ? dividend : toMpz(b);
+    const std::string name = "divide(" + text(dividend) + ", " + text(divisor) + ") pattern " +
+                             std::to_string(patternByte % DIVIDE_PATTERNS.size());
+
+    std::array<Snapshot, 4> before = {Snapshot(objects[0]), Snapshot(objects[1]),
+                                      Snapshot(objects[2]), Snapshot(objects[3])};
+    auto isResult = [&](std::uint8_t id) { return id == quotientId || id == remainderId; };
+    auto isOperand = [&](std::uint8_t id) { return id == dividendId || id == divisorId; };
+    auto call = [&] {
+        bigint::divide(objects[dividendId], objects[divisorId], objects[quotientId],
+                       objects[remainderId]);
+    };
+    auto operandsUntouched = [&](const std::string& what) {
+        for (std::uint8_t id = 0; id < 4; ++id) {
+            if (isOperand(id) && !isResult(id)) {
+                expectUnchanged(objects[id], before[id], what + ": operand object");
+            }
+        }
+    };
+
+    if (divisor == 0) {
+        if (resume) {
+            // A handler that resumes: both results are zero in one word.
+            const bigint::FaultHandler previous = bigint::setFaultHandler(resumeFault);
+            call();
+            bigint::setFaultHandler(previous);
+            for (std::uint8_t id : {quotientId, remainderId}) {
+                const BigInt& zero = objects[id];
+                if (zero.wordCount != 1 || zero.bitLength != 0 || zero.words[0] != 0) {
+                    fail(name + ": resumed zero divisor left " + Snapshot(zero).describe());
+                }
+            }
+            operandsUntouched(name);
+            return;
+        }
+        // Raised before anything is written.
+        try {
+            call();
+            fail(name + ": a zero divisor did not raise");
+        } catch (const DivisionByZero&) {
+        }
+        for (std::uint8_t id = 0; id < 4; ++id) {
+            expectUnchanged(objects[id], before[id], name + ": after the zero-divisor fault");
+        }
+        return;
+    }
+
+    mpz_class quotient;
+    mpz_class remainder;
+    mpz_fdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(),
+                divisor.get_mpz_t());
+    // Divisors below 2^990 in magnitude never meet capacity overflow unless an operand is
+    // -2^1023, whose magnitude needs a 33rd word; larger divisors may, depending on the running
+    // remainders. (This covers every case with operands and results below 2^990.)
+    const Limits limits{!below(divisor, 990) || dividend == MOST_NEGATIVE, false};
+
+    // The reference: four separate objects.
+    BigInt referenceDividend(a);
+    BigInt referenceDivisor(sameOperand ? a : b);
+    BigInt referenceQuotient = junk();
+    BigInt referenceRemainder = junk();
+    const bool referenceRaised = raisesOverflow([&] {
+        bigint::divide(referenceDividend, referenceDivisor, referenceQuotient, referenceRemainder);
+    });
+    checkOutcome(name + " quotient (separate)", referenceRaised, limits, referenceQuotient,
+                 quotient);
+    if (!referenceRaised) {
+        expectValue(referenceRemainder, remainder, name + " remainder (separate)");
+    }
+
+    const bool raised = raisesOverflow(call);
+    operandsUntouched(name);
+    if (raised != referenceRaised) {
+        fail(name + ": aliased call " + (raised ? "raised" : "returned") +
+             ", the call with separate objects did not");
+    }
+    if (raised) {
+        return;
+    }
+    // The quotient wins where quotient and remainder are one object.
+    expectValue(objects[quotientId], quotient, name + " quotient");
+    if (!(Snapshot(objects[quotientId]) == Snapshot(referenceQuotient))) {
+        fail(name + ": quotient " + Snapshot(objects[quotientId]).describe() +
+             ", with separate objects " + Snapshot(referenceQuotient).describe());
+    }
+    if (remainderId != quotientId) {
+        expectValue(objects[remainderId], remainder, name + " remainder");
+        if (!(Snapshot(objects[remainderId]) == Snapshot(referenceRemainder))) {
+            fail(name + ": remainder " + Snapshot(objects[remainderId]).describe() +
+                 ", with separate objects " + Snapshot(referenceRemainder).describe());
+        }
+    }
+}
+
+// --- compare and the in-place operations ----------------------------------------------------
+
+void runCompare(const BigInt& a, const BigInt& b, std::uint8_t patternByte) {
+    const bool sameOperand = patternByte % 2 == 1;
+    const BigInt x(a);
+    const BigInt y(sameOperand ? a : b);
+    const BigInt& second = sameOperand ? x : y;
+    const mpz_class valueA = valueOf(x);
+    const mpz_class valueB = valueOf(second);
+    const std::int32_t order = bigint::compare(x, second);
+    const std::string name = "compare(" + text(valueA) + ", " + text(valueB) + ")";
+    const int expectedSign = cmp(valueA, valueB);
+    if ((order > 0) != (expectedSign > 0) || (order < 0) != (expectedSign < 0)) {
+        fail(name + " gave " + std::to_string(order));
+    }
+    // The difference of the size codes when they differ, else -1, 0 or 1.
+    const std::int32_t codeA = codeOf(valueA);
+    const std::int32_t codeB = codeOf(valueB);
+    if (codeA != codeB ? order != codeA - codeB : (order < -1 || order > 1)) {
+        fail(name + " gave " + std::to_string(order) + " for the codes " + std::to_string(codeA) +
+             " and " + std::to_string(codeB));
+    }
+    if (x.isLess(second) != (expectedSign < 0) || x.isGreater(second) != (expectedSign > 0)) {
+        fail(name + ": isLess or isGreater disagrees");
+    }
+    expectUnchanged(x, Snapshot(a), name + ": operand a");
+    expectUnchanged(second, Snapshot(sameOperand ? a : b), name + ": operand b");
+}
+
+/// The in-place operations raise before they write anything (negate's one growth is a resize,
+/// which raises before any change), so a value that met the fault keeps its value and shape.
+template <class Step>
+void runInPlace(const std::string& name, BigInt& value, const mpz_class& expected, bool mustRaise,
+                bool fullWidthAllowed, Step&& step) {
+    const Snapshot before(value);
+    const bool raised = raisesOverflow(step);
+    if (raised != mustRaise) {
+        fail(name + (raised ? ": capacity overflow where the result fits"
+                            : ": returned where capacity overflow is due"));
+    }
+    if (raised) {
+        expectUnchanged(value, before, name + " after capacity overflow");
+        return;
+    }
+    expectValue(value, expected, name, fullWidthAllowed);
+}
+
+void runNegate(const BigInt& a) {
+    BigInt value(a);
+    const mpz_class exact = toMpz(a);
+    // Only -2^1023 has no negation within MAX_WORDS words.
+    runInPlace("negate(" + text(exact) + ")", value, -exact, exact == MOST_NEGATIVE, false,
+               [&] { value.negate(); });
+}
+
+void runShiftLeftOne(const BigInt& a, std::uint8_t parameter) {
+    BigInt value(a);
+    // Several doublings in a row, so that the full-width positive form that one makes is the
+    // operand of the next.
+    for (int step = 0; step <= parameter % 4; ++step) {
+        const mpz_class exact = valueOf(value);
+        // A bit leaves the top word when its bit 31 is set: every negative value and a
+        // full-width positive one. At MAX_WORDS words that is capacity overflow, whatever the
+        // doubled value would be; below it the value grows by a word.
+        const bool mustRaise = value.wordCount == MAX_WORDS &&
+                               (value.words[MAX_WORDS - 1] & 0x80000000U) != 0 && exact != 0;
+        runInPlace("shiftLeftOne(" + text(exact) + ") in " + std::to_string(value.wordCount) +
+                       " words",
+                   value, 2 * exact, mustRaise, true, [&] { value.shiftLeftOne(); });
+        if (mustRaise) {
+            return;
+        }
+    }
+}
+
+void runShiftLeftWords(const BigInt& a, std::uint8_t parameter) {
+    // Small counts around the capacity, and a few huge ones that must not wrap any sum.
+    const std::uint32_t count =
+        parameter < 0xF0 ? parameter % 40U : 0xFFFFFFFFU - (parameter & 0x0FU) * 0x11111111U;
+    BigInt value(a);
+    const mpz_class exact = valueOf(value);
+    mpz_class expected = exact;
+    // A count of 0 changes nothing; any other must leave wordsNeeded + count within MAX_WORDS.
+    const bool mustRaise = count != 0 && std::uint64_t{wordsNeededOf(exact)} + count > MAX_WORDS;
+    if (!mustRaise) {
+        expected <<= 32 * count;
+    }
+    // So a full-width positive value shifted by 0 words stays in that form.
+    runInPlace("shiftLeftWords(" + text(exact) + ", " + std::to_string(count) + ")", value,
+               expected, mustRaise, count == 0, [&] { value.shiftLeftWords(count); });
+}
+
+/// Doubles a positive value in place, which leaves the full-width positive form when bit 30 of
+/// its top word is set. A positive normalised value never carries out of its top word.
+void doubleIfPositive(BigInt& value) {
+    if (value.bitLength > 0) {
+        value.shiftLeftOne();
+    }
+}
+
+} // namespace
+} // namespace fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace fuzz;
+    ByteReader in(data, size);
+    const auto operation = static_cast<Operation>(in.byte() % OPERATION_COUNT);
+    const std::uint8_t pattern = in.byte();
+    const std::uint8_t parameter = in.byte();
+    const std::uint8_t flags = in.byte();
+    BigInt a = readValue(in);
+    BigInt b = readValue(in);
+
+    // The full-width positive form only where it is accepted: either operand of add and
+    // compare, the first of subtract, the operand of both shifts.
+    const bool widenA = operation == ADD || operation == SUBTRACT || operation == COMPARE ||
+                        operation == SHIFT_LEFT_ONE || operation == SHIFT_LEFT_WORDS;
+    const bool widenB = operation == ADD || operation == COMPARE;
+    if (widenA && (flags & 1U) != 0) {
+        doubleIfPositive(a);
+    }
+    if (widenB && (flags & 2U) != 0) {
+        doubleIfPositive(b);
+    }
+
+    switch (operation) {
+    case ADD:
+    case SUBTRACT:
+    case MULTIPLY:
+        runBinary(operation, a, b, pattern);
+        break;
+    case DIVIDE:
+        runDivide(a, b, pattern, (flags & 4U) != 0);
+        break;
+    case COMPARE:
+        runCompare(a, b, pattern);
+        break;
+    case NEGATE:
+        runNegate(a);
+        break;
+    case SHIFT_LEFT_ONE:
+        runShiftLeftOne(a, parameter);
+        break;
+    default:
+        runShiftLeftWords(a, parameter);
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,463 @@
+// The no-heap promise: no operation of the library allocates.
+//
+// This binary replaces every global allocation and deallocation function (plain, array,
+// sized, aligned and nothrow) with versions that count their calls while a measured region is
+// open, and runs each operation of the library inside such a region, at every size, on every
+// path: parsing and formatting in every radix, negation, both shifts, addition, subtraction,
+// comparison, short and Karatsuba multiplication, short and long division with every sign and
+// the aliasing patterns. Everything else (GoogleTest, the strings of its messages, the building
+// of operands) runs outside the regions and allocates as usual.
+//
+// Under the sanitizers the replacements stay: the program's own definitions of the allocation
+// functions take precedence over the ones that the sanitizer runtime brings, and they take
+// their memory from malloc and return it with free, which AddressSanitizer intercepts, so its
+// heap checks still see every block. Only its check that a block is freed by the matching kind
+// of delete is lost. Over-aligned blocks are cut from a larger malloc block by hand, since the
+// aligned allocators of the C library differ between platforms.
+#include <support/checks.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> measuring{false};
+std::atomic<std::size_t> allocations{0};
+std::atomic<std::size_t> deallocations{0};
+
+void count(std::atomic<std::size_t>& counter) noexcept {
+    if (measuring.load(std::memory_order_relaxed)) {
+        counter.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void* allocate(std::size_t size) noexcept {
+    count(allocations);
+    return std::malloc(size == 0 ? 1 : size); // every allocation is a distinct pointer
+}
+
+/// An over-aligned block from malloc, which every platform has: the block is cut out of a
+/// larger one whose own address is kept in the word just below it.
+void* allocateAligned(std::size_t size, std::size_t alignment) noexcept {
+    count(allocations);
+    void* const base = std::malloc(size + alignment + sizeof(void*));
+    if (base == nullptr) {
+        return nullptr;
+    }
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(base) + sizeof(void*);
+    const std::uintptr_t aligned = (first + alignment - 1) / alignment * alignment;
+    void* const block = reinterpret_cast<void*>(aligned);
+    static_cast<void**>(block)[-1] = base;
+    return block;
+}
+
+void* orThrow(void* block) {
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+void release(void* block) noexcept {
+    if (block != nullptr) {
+        count(deallocations);
+        std::free(block);
+    }
+}
+
+void releaseAligned(void* block) noexcept {
+    if (block != nullptr) {
+        count(deallocations);
+        std::free(static_cast<void**>(block)[-1]);
+    }
+}
+
+std::size_t alignmentOf(std::align_val_t alignment) {
+    return static_cast<std::size_t>(alignment);
+}
+
+} // namespace
+
+// NOLINTBEGIN(misc-new-delete-overloads): the full set of replaceable functions.
+void* operator new(std::size_t size) {
+    return orThrow(allocate(size));
+}
+void* operator new[](std::size_t size) {
+    return orThrow(allocate(size));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return orThrow(allocateAligned(size, alignmentOf(alignment)));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return orThrow(allocateAligned(size, alignmentOf(alignment)));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return allocateAligned(size, alignmentOf(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return allocateAligned(size, alignmentOf(alignment));
+}
+
+void operator delete(void* block) noexcept {
+    release(block);
+}
+void operator delete[](void* block) noexcept {
+    release(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    release(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    release(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    releaseAligned(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    releaseAligned(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    releaseAligned(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+    releaseAligned(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    releaseAligned(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    releaseAligned(block);
+}
+// NOLINTEND(misc-new-delete-overloads)
+
+namespace bigint::testing {
+namespace {
+
+struct HeapUse {
+    std::size_t allocations;
+    std::size_t deallocations;
+};
+
+/// Runs `work` inside a measured region and returns the calls of the allocation functions
+/// made meanwhile. The region closes even when `work` throws.
+template <class Work> HeapUse heapUseOf(Work&& work) {
+    struct Region {
+        Region() {
+            allocations = 0;
+            deallocations = 0;
+            measuring = true;
+        }
+        ~Region() { measuring = false; }
+    };
+    {
+        const Region region;
+        work();
+    }
+    return {allocations.load(), deallocations.load()};
+}
+
+/// Fails the test, naming `what`, when `work` used the heap.
+template <class Work> void expectNoHeap(const std::string& what, Work&& work) {
+    const HeapUse use = heapUseOf(work);
+    EXPECT_EQ(use.allocations, 0U) << what;
+    EXPECT_EQ(use.deallocations, 0U) << what;
+}
+
+// --- The counter itself -------------------------------------------------------------------
+
+void* volatile escape = nullptr; // keeps the compiler from pairing away a new and a delete
+
+TEST(AllocationCounter, CountsEveryReplaceableFunctionInsideARegionOnly) {
+    constexpr auto wide = std::align_val_t{64};
+    const HeapUse use = heapUseOf([&] {
+        escape = ::operator new(16);
+        ::operator delete(escape);
+        escape = ::operator new(16);
+        ::operator delete(escape, 16);
+        escape = ::operator new[](16);
+        ::operator delete[](escape);
+        escape = ::operator new[](16);
+        ::operator delete[](escape, 16);
+        escape = ::operator new(16, std::nothrow);
+        ::operator delete(escape, std::nothrow);
+        escape = ::operator new[](16, std::nothrow);
+        ::operator delete[](escape, std::nothrow);
+        escape = ::operator new(64, wide);
+        ::operator delete(escape, wide);
+        escape = ::operator new(64, wide);
+        ::operator delete(escape, 64, wide);
+        escape = ::operator new[](64, wide);
+        ::operator delete[](escape, wide);
+        escape = ::operator new[](64, wide);
+        ::operator delete[](escape, 64, wide);
+        escape = ::operator new(64, wide, std::nothrow);
+        ::operator delete(escape, wide, std::nothrow);
+        escape = ::operator new[](64, wide, std::nothrow);
+        ::operator delete[](escape, wide, std::nothrow);
+        // And as the language calls them, through new and delete expressions.
+        auto* number = new int(7);
+        escape = number;
+        delete number;
+        auto* text = new std::string(100, 'x');
+        escape = text;
+        delete text;
+    });
+    EXPECT_EQ(use.allocations, 15U); // the string's characters are the fifteenth
+    EXPECT_EQ(use.deallocations, 15U);
+
+    // Outside a region nothing is counted.
+    auto* number = new int(7);
+    escape = number;
+    delete number;
+    EXPECT_EQ(allocations.load(), 15U);
+}
+
+TEST(AllocationCounter, AlignedAllocationsAreAligned) {
+    for (const std::size_t alignment : {64U, 256U, 4096U}) {
+        void* const block = ::operator new (100, std::align_val_t{alignment});
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0U) << alignment;
+        ::operator delete (block, std::align_val_t{alignment});
+    }
+}
+
+// --- Operands -------------------------------------------------------------------------------
+
+/// A value of exactly `bits` significant bits in magnitude (0 gives zero), negative when asked,
+/// with words that vary with `seed`. Built from words, which allocates nothing either.
+BigInt valueOfBits(std::uint32_t bits, bool negative, std::uint32_t seed = 1) {
+    std::uint32_t words[MAX_WORDS] = {};
+    const std::uint32_t count = bits / 32 + 1;
+    std::uint32_t state = seed * 2654435761U + bits;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        state = state * 1664525U + 1013904223U;
+        words[i] = state;
+    }
+    // Keep exactly `bits` bits: clear everything from bit `bits` up, then set bit bits - 1.
+    const std::uint32_t top = bits / 32;
+    words[top] &= (std::uint32_t{1} << (bits % 32)) - 1;
+    if (bits > 0) {
+        words[(bits - 1) / 32] |= std::uint32_t{1} << ((bits - 1) % 32);
+    }
+    BigInt value(words, count);
+    if (negative) {
+        value.negate();
+    }
+    return value;
+}
+
+/// Bit sizes that reach every word count and both sides of every word boundary.
+std::vector<std::uint32_t> boundarySizes(std::uint32_t maxBits) {
+    std::vector<std::uint32_t> sizes;
+    for (std::uint32_t bits = 0; bits <= maxBits; ++bits) {
+        const std::uint32_t offset = bits % 32;
+        if (offset == 0 || offset == 1 || offset == 31 || offset == 17) {
+            sizes.push_back(bits);
+        }
+    }
+    return sizes;
+}
+
+// --- Text -----------------------------------------------------------------------------------
+
+TEST(NoHeap, ParseAndFormatInEveryRadixAtEverySize) {
+    char text[MAX_WORDS * 32 + 2];
+    for (std::uint32_t radix = 2; radix <= 36; ++radix) {
+        for (const std::uint32_t bits : boundarySizes(1023)) {
+            for (const bool negative : {false, true}) {
+                const BigInt value = valueOfBits(bits, negative);
+                BigInt parsed(-1);
+                const std::string what = std::to_string(bits) + " bits, radix " +
+                                         std::to_string(radix) + (negative ? ", negative" : "");
+                expectNoHeap("toText of " + what, [&] { value.toText(text, radix); });
+                // Every value below 2^990 parses in every radix.
+                if (bits <= 990) {
+                    expectNoHeap("setText of " + what, [&] { parsed.setText(text, radix); });
+                    EXPECT_EQ(compare(parsed, value), 0) << what;
+                    expectNoHeap("construction from text, " + what,
+                                 [&] { const BigInt fresh(text, radix); });
+                }
+            }
+        }
+    }
+    // The corners: invalid radices, text without digits, the largest decimal text that parses.
+    BigInt value;
+    expectNoHeap("invalid radix and malformed text", [&] {
+        value.setText("123", 37);
+        value.setText("-", 10);
+        value.setText("12abc", 10);
+        BigInt(12345).toText(text, 0);
+    });
+    std::uint32_t words[MAX_WORDS] = {};
+    words[0] = 1;
+    words[30] = 1U << 31; // 2^991 + 1, the largest magnitude that parses in radix 10
+    BigInt(words, 32).toText(text, 10);
+    expectNoHeap("setText of 2^991 + 1", [&] { value.setText(text, 10); });
+}
+
+// --- Additive operations and comparison ------------------------------------------------------
+
+TEST(NoHeap, AdditiveOperationsAndComparisonAtEverySize) {
+    const std::vector<std::uint32_t> sizes = boundarySizes(990);
+    for (const std::uint32_t bitsA : sizes) {
+        for (const bool negativeA : {false, true}) {
+            const BigInt a = valueOfBits(bitsA, negativeA, 3);
+            const std::string what = std::to_string(bitsA) + " bits" + (negativeA ? ", -" : "");
+            expectNoHeap("negate, shifts of " + what, [&] {
+                BigInt x(a);
+                x.negate();
+                x.shiftLeftOne();
+                x.shiftLeftWords(1);
+                x.shiftLeftWords(0);
+            });
+            for (const std::uint32_t bitsB : {0U, 1U, 31U, 32U, 33U, 64U, bitsA / 2, bitsA}) {
+                for (const bool negativeB : {false, true}) {
+                    const BigInt b = valueOfBits(bitsB, negativeB, 5);
+                    expectNoHeap("add, subtract, compare of " + what + " and " +
+                                     std::to_string(bitsB) + " bits",
+                                 [&] {
+                                     BigInt result;
+                                     add(a, b, result);
+                                     subtract(a, b, result);
+                                     BigInt x(a);
+                                     BigInt y(b);
+                                     add(x, y, x);
+                                     subtract(x, y, y);
+                                     subtract(x, x, x);
+                                     escape = &result;
+                                     static_cast<void>(compare(a, b));
+                                     static_cast<void>(a.isLess(b));
+                                 });
+                }
+            }
+        }
+    }
+    // The full-width positive form: doubling 2^30 times a power of 2^32 leaves it.
+    expectNoHeap("the full-width positive form", [] {
+        BigInt x(1 << 30);
+        x.shiftLeftWords(20);
+        x.shiftLeftOne();
+        BigInt result;
+        add(x, BigInt(-5), result);
+        subtract(x, BigInt(7), result);
+        x.shiftLeftOne();
+    });
+}
+
+// --- Multiplication -------------------------------------------------------------------------
+
+TEST(NoHeap, ShortAndKaratsubaMultiplicationAtEverySizeUpToCapacity) {
+    // Every pair of word sizes whose product stays within 991 bits, which always succeeds:
+    // one-word factors take the short path, larger pairs the Karatsuba splitting.
+    for (std::uint32_t wordsA = 1; wordsA <= 31; ++wordsA) {
+        for (std::uint32_t wordsB = 1; wordsA + wordsB <= 31; ++wordsB) {
+            for (const std::uint32_t offset : {31U, 1U}) {
+                const std::uint32_t bitsA = 32 * (wordsA - 1) + offset;
+                const std::uint32_t bitsB = 32 * (wordsB - 1) + offset;
+                for (const int signs : {0, 1, 2, 3}) {
+                    const BigInt a = valueOfBits(bitsA, (signs & 1) != 0, 7);
+                    const BigInt b = valueOfBits(bitsB, (signs & 2) != 0, 11);
+                    expectNoHeap("multiply " + std::to_string(bitsA) + " by " +
+                                     std::to_string(bitsB) + " bits, signs " +
+                                     std::to_string(signs),
+                                 [&] {
+                                     BigInt result;
+                                     multiply(a, b, result);
+                                     BigInt x(a);
+                                     BigInt y(b);
+                                     multiply(x, y, x);
+                                     multiply(a, y, y);
+                                     if (2 * bitsB <= 990) {
+                                         BigInt z(b);
+                                         multiply(z, z, z); // squaring in place
+                                     }
+                                 });
+                }
+            }
+        }
+    }
+    // Products of up to 1023 bits, where one factor is a single word.
+    expectNoHeap("the widest short products", [] {
+        const BigInt wide = valueOfBits(991, false);
+        BigInt result;
+        multiply(wide, BigInt(-1), result);
+        multiply(BigInt(0x7FFFFFFF), wide, result);
+    });
+}
+
+// --- Division -------------------------------------------------------------------------------
+
+TEST(NoHeap, ShortAndLongDivisionWithEverySignAndAliasingAtEverySize) {
+    const std::vector<std::uint32_t> dividendSizes = boundarySizes(1022);
+    // Divisors of up to 990 bits never meet capacity overflow; 2^990 takes the bit-by-bit
+    // division, with the widest running remainder that always fits.
+    std::vector<std::uint32_t> divisorSizes = boundarySizes(990);
+    for (const std::uint32_t bitsP : dividendSizes) {
+        for (const std::uint32_t bitsD : divisorSizes) {
+            if (bitsD == 0 || (bitsD > bitsP + 1 && bitsD % 32 != 1)) {
+                continue; // a divisor larger than the dividend is one cheap case per size
+            }
+            for (const int signs : {0, 1, 2, 3}) {
+                const BigInt p = valueOfBits(bitsP, (signs & 1) != 0, 13);
+                const BigInt d = valueOfBits(bitsD, (signs & 2) != 0, 17);
+                expectNoHeap("divide " + std::to_string(bitsP) + " by " + std::to_string(bitsD) +
+                                 " bits, signs " + std::to_string(signs),
+                             [&] {
+                                 BigInt quotient;
+                                 BigInt remainder;
+                                 divide(p, d, quotient, remainder);
+                                 divide(p, d, quotient, quotient);
+                                 BigInt x(p);
+                                 BigInt y(d);
+                                 divide(x, y, x, y); // quotient over the dividend, remainder
+                                 BigInt z(p);        // over the divisor
+                                 if (bitsP != 0 && bitsP <= 990) {
+                                     divide(z, z, quotient, remainder); // one object
+                                 }
+                                 divide(z, d, remainder, z);
+                             });
+            }
+        }
+    }
+    std::uint32_t twoTo990[MAX_WORDS] = {};
+    twoTo990[30] = 1U << 30;
+    const BigInt bitByBitDivisor(twoTo990, 31);
+    const BigInt widest = valueOfBits(1022, true, 19);
+    expectNoHeap("the bit-by-bit division", [&] {
+        BigInt quotient;
+        BigInt remainder;
+        divide(widest, bitByBitDivisor, quotient, remainder);
+    });
+}
+
+void resume(Fault) {}
+
+TEST(NoHeap, ResumedDivisionByZero) {
+    const FaultHandler previous = setFaultHandler(resume);
+    BigInt quotient(5);
+    BigInt remainder(6);
+    expectNoHeap("division by zero, resumed",
+                 [&] { divide(BigInt(42), BigInt(0), quotient, remainder); });
+    setFaultHandler(previous);
+    EXPECT_TRUE(quotient.isZero());
+    EXPECT_TRUE(remainder.isZero());
+}
+
+} // namespace
+} // namespace bigint::testing
