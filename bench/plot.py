@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Reads bigint_bench's JSON output and draws time against operand size, or tables the ratios.
+
+    bench/plot.py results.json --png bench/plot.png    # divide, toText and the Euclid run
+    bench/plot.py results.json --table                 # Markdown table of ratios to GMP, Boost
+
+The JSON is what `bigint_bench --benchmark_format=json --benchmark_out=results.json` writes
+(with --benchmark_repetitions the medians are used). Benchmark names read
+operation/sizes/library, as compare_bench.cpp registers them. Plotting needs matplotlib
+(Debian's python3-matplotlib, for /usr/bin/python3); the table needs nothing beyond Python.
+"""
+import argparse
+import json
+import sys
+from collections import defaultdict
+
+LIBRARIES = ("bigint", "gmp", "boost")
+NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+# The rows of the table, with the target the library is held to (from the issue).
+TABLE_ROWS = [
+    ("add/990", "< Boost, ≤ 2 × GMP"),
+    ("subtract/990", "< Boost, ≤ 2 × GMP"),
+    ("multiply/990x32", "< Boost, ≤ 2 × GMP"),
+    ("multiply/256x256", "< Boost"),
+    ("multiply/512x480", "< Boost"),
+    ("multiply/500x490", "< Boost"),
+    ("divide/1000/32", "< Boost, ≤ 2 × GMP"),
+    ("divide/1000/500", "< Boost"),
+    ("divide/1000/990", "< Boost"),
+    ("toText/1000", "< Boost, ≤ 2 × GMP"),
+    ("setText/990", "< Boost"),
+    ("euclid/255", ""),
+]
+
+# The sweeps that are plotted: title, x-axis label, name prefix, which field of the name is x.
+SWEEPS = [
+    ("divide: 1000-bit dividend", "divisor bits", "divide/1000/"),
+    ("toText, radix 10", "value bits", "toText/"),
+    ("Euclid run, consecutive Fibonacci numbers", "decimal digits of each", "euclid/"),
+]
+
+
+def load(path):
+    """{name without library: {library: nanoseconds}}, medians where there are repetitions."""
+    with open(path) as stream:
+        benchmarks = json.load(stream)["benchmarks"]
+    aggregated = any(b.get("run_type") == "aggregate" for b in benchmarks)
+    times = defaultdict(dict)
+    for b in benchmarks:
+        if b.get("error_occurred"):
+            continue
+        if aggregated and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        operation, _, library = name.rpartition("/")
+        # Benchmarks of the library alone (the other *_bench.cpp files) have no library part.
+        if library in LIBRARIES:
+            times[operation][library] = b["real_time"] * NANOSECONDS[b["time_unit"]]
+    return times
+
+
+def format_time(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.2f} ms"
+    if ns >= 1e4:
+        return f"{ns / 1e3:.1f} µs"
+    return f"{ns:.0f} ns" if ns >= 100 else f"{ns:.1f} ns"
+
+
+def table(times):
+    lines = [
+        "| benchmark | bigint | GMP | Boost | bigint / GMP | bigint / Boost | target |",
+        "|---|---:|---:|---:|---:|---:|---|",
+    ]
+    for operation, target in TABLE_ROWS:
+        row = times.get(operation, {})
+        if not all(library in row for library in LIBRARIES):
+            continue
+        ours, gmp, boost = (row[library] for library in LIBRARIES)
+        lines.append(
+            f"| `{operation}` | {format_time(ours)} | {format_time(gmp)} | {format_time(boost)}"
+            f" | {ours / gmp:.2f} | {ours / boost:.2f} | {target} |")
+    dialogue = times.get("dialogue/255", {}).get("bigint")
+    if dialogue is not None and "gmp" in times.get("euclid/255", {}):
+        gmp, boost = times["euclid/255"]["gmp"], times["euclid/255"]["boost"]
+        lines.append(f"| `dialogue/255` | {format_time(dialogue)} | | | {dialogue / gmp:.2f}"
+                     f" | {dialogue / boost:.2f} | (the program's dialogue, streams included) |")
+    return "\n".join(lines)
+
+
+def plot(times, png):
+    try:
+        import matplotlib
+    except ImportError:
+        sys.exit("plot.py: matplotlib is missing (Debian: apt-get install python3-matplotlib, "
+                 "then run this script with /usr/bin/python3)")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    figure, axes = plt.subplots(1, len(SWEEPS), figsize=(5 * len(SWEEPS), 4.2))
+    styles = {"bigint": "o-", "gmp": "s--", "boost": "^:", "dialogue": "x-"}
+    for axis, (title, label, prefix) in zip(axes, SWEEPS):
+        # The Euclid panel also shows the program's own dialogue, streams included.
+        families = [prefix] + (["dialogue/"] if prefix == "euclid/" else [])
+        series = defaultdict(list)
+        for operation, row in times.items():
+            for family in families:
+                size = operation[len(family):]
+                if not operation.startswith(family) or not size.isdigit():
+                    continue
+                for library, ns in row.items():
+                    series[library if family == prefix else "dialogue"].append((int(size), ns))
+        largest = max((ns for points in series.values() for _, ns in points), default=0)
+        unit, scale = ("µs", 1e3) if largest >= 1e4 else ("ns", 1.0)
+        for library in (*LIBRARIES, "dialogue"):
+            points = sorted(series.get(library, []))
+            if points:
+                name = "bigint, dialogue with streams" if library == "dialogue" else library
+                axis.plot([p[0] for p in points], [p[1] / scale for p in points],
+                          styles[library], label=name, markersize=4)
+        axis.set_title(title, fontsize=10)
+        axis.set_xlabel(label)
+        axis.set_ylabel(f"time ({unit}, log scale)")
+        axis.set_yscale("log")
+        axis.grid(True, which="both", alpha=0.3)
+        axis.legend(fontsize=8)
+    figure.tight_layout()
+    figure.savefig(png, dpi=110)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("json", help="bigint_bench --benchmark_out file (JSON)")
+    parser.add_argument("--png", help="write the plot of the sweeps to this file")
+    parser.add_argument("--table", action="store_true", help="print the table of ratios")
+    arguments = parser.parse_args()
+    if not arguments.png and not arguments.table:
+        parser.error("nothing to do: give --png FILE, --table or both")
+    times = load(arguments.json)
+    if arguments.table:
+        print(table(times))
+    if arguments.png:
+        plot(times, arguments.png)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
