@@ -30,11 +30,52 @@ void endLine(std::ostream& output) {
     output.flush();
 }
 
-/// Reads one whitespace-delimited token whole, however long it is; empty text when the input
-/// has ended or failed.
+/// The whitespace that separates tokens: blank, tab, newline, carriage return, vertical tab
+/// and form feed.
+bool isSeparator(int character) {
+    return character == ' ' || character == '\t' || character == '\n' || character == '\r' ||
+           character == '\v' || character == '\f';
+}
+
+/// More characters than any integer the arithmetic can read: 299 decimal digits after the
+/// leading zeros, and a sign.
+constexpr std::size_t KEPT_CHARACTERS = 400;
+
+/// Reads the next whitespace-delimited token whole, however long, and parses it in radix 10;
+/// an ended or failed input gives empty text, which is zero. Only what can change the value is
+/// kept: the sign, the digits after the leading zeros (which never count), and the first
+/// KEPT_CHARACTERS of the rest. A token cut there has more digits than any readable integer,
+/// so it still parses to capacity overflow, and a token of any length never fills memory.
 void readInteger(std::istream& input, std::string& token, BigInt& value) {
     token.clear();
-    input >> token;
+    // The sentry skips the leading whitespace, and fails on an ended or failed stream.
+    const std::istream::sentry sentry(input);
+    std::streambuf* const source = input.rdbuf();
+    int character = sentry ? source->sgetc() : std::char_traits<char>::eof();
+    auto atTokenEnd = [&] {
+        return character == std::char_traits<char>::eof() || isSeparator(character);
+    };
+    if (!atTokenEnd() && character == '-') {
+        token.push_back('-');
+        character = source->snextc();
+    }
+    bool sawZero = false;
+    while (!atTokenEnd() && character == '0') {
+        sawZero = true;
+        character = source->snextc();
+    }
+    // One zero stands for the run, so that what follows it is read as it would have been.
+    if (sawZero && (atTokenEnd() || character < '1' || character > '9')) {
+        token.push_back('0');
+    }
+    for (; !atTokenEnd(); character = source->snextc()) {
+        if (token.size() < KEPT_CHARACTERS) {
+            token.push_back(static_cast<char>(character));
+        }
+    }
+    if (sentry && character == std::char_traits<char>::eof()) {
+        input.setstate(std::ios::eofbit);
+    }
     value.setText(token.c_str(), 10);
 }
 

@@ -248,6 +248,32 @@ TEST(EuclidProgram, StopsWithOneLineOnStandardErrorWhenAnIntegerIsTooLarge) {
     }
 }
 
+TEST(EuclidProgram, ReadsATokenOfAnyLengthInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    // 256 MiB of leading zeros before a 7, against a 128 MiB address space: a reader that kept
+    // the whole token would run out of memory and lose the token (and the next); only the sign
+    // and the digits after the leading zeros can matter.
+    constexpr std::size_t TOKEN_BYTES = std::size_t{256} << 20;
+    constexpr rlim_t MEMORY_LIMIT = rlim_t{128} << 20;
+    const std::string block(std::size_t{1} << 20, '0');
+    for (const char* second : {"3", "-5"}) {
+        SCOPED_TRACE(second);
+        Child child(EUCLID_PATH, {}, {}, MEMORY_LIMIT);
+        child.write("-");
+        for (std::size_t written = 0; written < TOKEN_BYTES; written += block.size()) {
+            child.write(block);
+        }
+        child.write(std::string("7 ") + second + "\n");
+        const RunResult result = child.finish();
+        ASSERT_TRUE(result.exited) << "ended by signal " << result.status << "\n" << result.errors;
+        EXPECT_EQ(result.status, EXIT_COMPLETE) << result.errors;
+        EXPECT_TRUE(sameText(result.output, referenceTranscript(-7, mpz_class(second))));
+    }
+#endif
+}
+
 TEST(EuclidProgram, SaysWhatIsTooLargeAndWhereTheLimitIs) {
     const std::string message = TOO_LARGE_MESSAGE;
     EXPECT_EQ(message.rfind("euclid: ", 0), 0U) << message;

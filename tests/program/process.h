@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,9 +42,11 @@ inline constexpr std::chrono::seconds HANG_GUARD{30};
 class Child {
 public:
     /// Starts `path` with `arguments` after the program name, in the test's own environment
-    /// followed by `extraEnvironment` ("NAME=value" entries).
+    /// followed by `extraEnvironment` ("NAME=value" entries). A non-zero `addressSpaceLimit`
+    /// caps the child's memory (RLIMIT_AS, in bytes).
     explicit Child(const std::string& path, const std::vector<std::string>& arguments = {},
-                   const std::vector<std::string>& extraEnvironment = {}) {
+                   const std::vector<std::string>& extraEnvironment = {},
+                   rlim_t addressSpaceLimit = 0) {
         // A child that stops reading early (it reads two tokens, or stops at an integer that is
         // too large) must not kill the test with SIGPIPE; the write then fails with EPIPE.
         ::signal(SIGPIPE, SIG_IGN);
@@ -82,6 +85,10 @@ public:
             ::dup2(input[0], STDIN_FILENO);
             ::dup2(output[1], STDOUT_FILENO);
             ::dup2(errors[1], STDERR_FILENO);
+            if (addressSpaceLimit != 0) {
+                const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
             ::execve(path.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }
