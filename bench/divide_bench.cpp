@@ -1,0 +1,132 @@
+// Division: the short division that every printed digit costs, and the long division of the
+// Euclid steps whose divisor needs more than one word.
+//
+// The figures to compare: a short division by a word against the same loop with the hardware's
+// 64-by-32-bit divide (what the reciprocal replaces); one division by 10 against a whole
+// decimal formatting of the value (about 300 of them, on a shrinking dividend); and the long
+// division at divisors of 33, 500 and 990 bits (a word of quotient at a time) against 991 bits,
+// which goes one bit at a time because its capacity limit depends on every running remainder.
+#include <bigint/bigint.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using bigint::BigInt;
+
+/// A positive value of exactly `bits` bits (at most 1023), fixed by `seed`.
+BigInt valueOfBits(std::uint32_t bits, std::uint32_t seed) {
+    std::mt19937 engine(seed);
+    std::vector<std::uint32_t> words(bits / 32 + 1);
+    for (auto& w : words) {
+        w = engine();
+    }
+    const std::uint32_t top = (bits - 1) / 32;
+    words.resize(top + 1);
+    const std::uint32_t topBits = bits - 32 * top;
+    words[top] &= topBits == 32 ? 0xFFFFFFFFU : (1U << topBits) - 1;
+    words[top] |= 1U << (topBits - 1);
+    if (topBits == 32) {
+        words.push_back(0); // keeps the reading positive
+    }
+    return BigInt(words.data(), static_cast<std::uint32_t>(words.size()));
+}
+
+void DivideShortByWord(benchmark::State& state) {
+    const BigInt dividend = valueOfBits(1000, 1);
+    const BigInt divisor = valueOfBits(32, 2);
+    BigInt quotient;
+    BigInt remainder;
+    for (auto _ : state) {
+        divide(dividend, divisor, quotient, remainder);
+        benchmark::DoNotOptimize(quotient);
+        benchmark::DoNotOptimize(remainder);
+    }
+}
+BENCHMARK(DivideShortByWord);
+
+/// The same top-down pass with one hardware division per word: the baseline of the reciprocal.
+void DivideShortByWordHardware(benchmark::State& state) {
+    const BigInt dividend = valueOfBits(1000, 1);
+    const std::uint64_t divisor = valueOfBits(32, 2).words[0];
+    std::uint32_t quotient[bigint::MAX_WORDS];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dividend.words);
+        std::uint64_t carry = 0;
+        for (std::uint32_t i = dividend.wordCount; i-- > 0;) {
+            const std::uint64_t part = (carry << 32) | dividend.words[i];
+            quotient[i] = static_cast<std::uint32_t>(part / divisor);
+            carry = part % divisor;
+        }
+        benchmark::DoNotOptimize(quotient);
+        benchmark::DoNotOptimize(carry);
+    }
+}
+BENCHMARK(DivideShortByWordHardware);
+
+void DivideShortBy10(benchmark::State& state) {
+    const BigInt dividend = valueOfBits(1000, 1);
+    const BigInt ten = 10;
+    BigInt quotient;
+    BigInt remainder;
+    for (auto _ : state) {
+        divide(dividend, ten, quotient, remainder);
+        benchmark::DoNotOptimize(quotient);
+        benchmark::DoNotOptimize(remainder);
+    }
+}
+BENCHMARK(DivideShortBy10);
+
+/// Decimal formatting's loop: divide by 10 with the quotient written back over the dividend
+/// until it is zero. Items are digits.
+void DivideBy10UntilZero(benchmark::State& state) {
+    const BigInt start = valueOfBits(1000, 1);
+    const BigInt ten = 10;
+    std::int64_t digits = 0;
+    for (auto _ : state) {
+        BigInt value = start;
+        BigInt digit;
+        while (!value.isZero()) {
+            divide(value, ten, value, digit);
+            benchmark::DoNotOptimize(digit);
+            ++digits;
+        }
+    }
+    state.SetItemsProcessed(digits);
+}
+BENCHMARK(DivideBy10UntilZero);
+
+void DivideLong(benchmark::State& state) {
+    const BigInt dividend = valueOfBits(1000, 1);
+    const BigInt divisor = valueOfBits(static_cast<std::uint32_t>(state.range(0)), 3);
+    BigInt quotient;
+    BigInt remainder;
+    for (auto _ : state) {
+        divide(dividend, divisor, quotient, remainder);
+        benchmark::DoNotOptimize(quotient);
+        benchmark::DoNotOptimize(remainder);
+    }
+}
+BENCHMARK(DivideLong)->ArgName("divisorBits")->Arg(33)->Arg(500)->Arg(990)->Arg(991);
+
+/// A negative dividend over a positive divisor: the magnitudes' division and the three
+/// corrections (d - r', q' + 1, the negation).
+void DivideLongMixedSigns(benchmark::State& state) {
+    BigInt dividend = valueOfBits(1000, 1);
+    dividend.negate();
+    const BigInt divisor = valueOfBits(500, 3);
+    BigInt quotient;
+    BigInt remainder;
+    for (auto _ : state) {
+        divide(dividend, divisor, quotient, remainder);
+        benchmark::DoNotOptimize(quotient);
+        benchmark::DoNotOptimize(remainder);
+    }
+}
+BENCHMARK(DivideLongMixedSigns);
+
+} // namespace
