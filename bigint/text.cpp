@@ -1,13 +1,17 @@
 // Conversion between BigInt values and text in radix 2 to 36.
 //
-// Parsing builds the value digit by digit, each step a multiplication of the accumulated value
-// by the radix in place followed by the addition of the digit. The steps fix the capacity limit:
-// a step fails as soon as the accumulated value times the radix reaches 2^991.
+// Parsing has the meaning of one step per digit: the accumulated value is multiplied by the
+// radix in place, then the digit is added. Those steps fix the capacity limit: a step fails as
+// soon as the accumulated value times the radix reaches 2^991, where the multiplication or the
+// addition would need all 32 words for its operand. Far below that limit a whole chunk of
+// digits is taken in one pass (value * radix^k + chunk); near it, and for the last digit, which
+// decides the result's word count, the steps are taken one digit at a time.
 //
 // Formatting divides the magnitude repeatedly. Instead of one division per digit it divides by
-// the largest power of the radix that fits a word, radix^k, and splits each remainder into k
-// digits; only the last, most significant chunk drops its leading zeros. The text is the same
-// as one division by the radix per digit would give, with about a k-th of the divisions.
+// a power of the radix that fits one limb (radix^k for 32-bit limbs, radix^2k for 64-bit limbs
+// where the compiler has a 128-bit type) and splits each remainder into its digits; only the
+// last, most significant chunk drops its leading zeros. The text is the same as one division by
+// the radix per digit would give, with about a k-th of the divisions.
 #include <bigint/bigint.h>
 
 #include "word.h"
@@ -111,8 +115,8 @@ struct Accumulator {
         return used == 0 ? 0 : 32 * (used - 1) + std::bit_width(words[used - 1]);
     }
 
-    /// value = value * factor + addend. The top word grows only by the final carry, which is
-    /// below factor.
+    /// value = value * factor + addend, for addend < 2^32. The top word grows only by the
+    /// final carry, one word.
     void multiplyAdd(Word factor, Word addend) noexcept {
         const Word carry = word::multiplyVector(words, used, factor, words, addend);
         if (carry != 0) {
@@ -122,7 +126,8 @@ struct Accumulator {
 };
 
 /// Below this size a whole chunk of digits can be taken in one pass: value * radix^k + chunk
-/// stays below value * 2^32 < 2^991, so no single digit's step would have failed.
+/// is below (value + 1) * 2^32 <= 2^991, and every digit's step within the chunk multiplies a
+/// value no larger, so none of them would have failed.
 constexpr std::uint32_t CHUNK_SAFE_BITS = 991 - 32;
 
 } // namespace
