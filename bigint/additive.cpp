@@ -24,9 +24,8 @@ bool isMostNegativeOfItsWidth(const BigInt& value) noexcept {
         return false;
     }
     const std::uint32_t top = value.wordCount - 1;
-    return value.words[top] == TOP_BIT && std::all_of(value.words, value.words + top, [](Word w) {
-               return w == 0;
-           });
+    return value.words[top] == TOP_BIT &&
+           std::all_of(value.words, value.words + top, [](Word w) { return w == 0; });
 }
 
 } // namespace
@@ -117,8 +116,8 @@ std::uint32_t wordsNeededNegated(const BigInt& value) noexcept {
         const std::uint32_t top = (size - 1) / 32;
         const Word expected = Word{1} << ((size - 1) % 32);
         const Word topWord = code > 0 ? value.words[top] : ~value.words[top] + 1;
-        return topWord == expected && std::all_of(value.words, value.words + top,
-                                                  [](Word w) { return w == 0; });
+        return topWord == expected &&
+               std::all_of(value.words, value.words + top, [](Word w) { return w == 0; });
     };
     if (code > 0) {
         const std::uint32_t width = size % 32 == 0 && isPowerOfTwoMagnitude() ? size : size + 1;
@@ -190,7 +189,9 @@ void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
 
 } // namespace
 
-void add(const BigInt& a, const BigInt& b, BigInt& result) { addSigned(a, b, false, result); }
+void add(const BigInt& a, const BigInt& b, BigInt& result) {
+    addSigned(a, b, false, result);
+}
 
 void subtract(const BigInt& a, const BigInt& b, BigInt& result) {
     // a + (-b): b's words are read inverted with a carry of one, so a result that is b is as

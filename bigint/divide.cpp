@@ -250,8 +250,7 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
             rest = byTop.unscale(scaled);
         }
         // With the second divisor word the estimate becomes at most one too large.
-        while (rest <= word::ALL_ONES &&
-               DoubleWord{estimate} * second > ((rest << 32) | u0)) {
+        while (rest <= word::ALL_ONES && DoubleWord{estimate} * second > ((rest << 32) | u0)) {
             --estimate;
             rest += top;
         }
@@ -295,7 +294,8 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
             ++lowestWord; // the quotient is at least 1
         }
         const std::uint32_t lowest =
-            32 * lowestWord + static_cast<std::uint32_t>(std::countr_zero(quotient.words[lowestWord]));
+            32 * lowestWord +
+            static_cast<std::uint32_t>(std::countr_zero(quotient.words[lowestWord]));
         // floor(r / 2^lowest) + d over n words; its bit bits(d) is bit 31 of word n - 1.
         const std::uint32_t wordShift = lowest / 32;
         const std::uint32_t bitShift = lowest % 32;

@@ -27,7 +27,9 @@ constexpr std::int32_t codeOfWord(Word bits) noexcept {
 
 } // namespace
 
-BigInt::BigInt(const std::uint32_t* source, std::uint32_t count) { setWords(source, count); }
+BigInt::BigInt(const std::uint32_t* source, std::uint32_t count) {
+    setWords(source, count);
+}
 
 BigInt::BigInt(const BigInt& other) noexcept
     : wordCount(other.wordCount), bitLength(other.bitLength) {
@@ -128,9 +130,13 @@ std::int32_t compare(const BigInt& a, const BigInt& b) noexcept {
     return 0;
 }
 
-bool BigInt::isLess(const BigInt& other) const noexcept { return compare(*this, other) < 0; }
+bool BigInt::isLess(const BigInt& other) const noexcept {
+    return compare(*this, other) < 0;
+}
 
-bool BigInt::isGreater(const BigInt& other) const noexcept { return compare(*this, other) > 0; }
+bool BigInt::isGreater(const BigInt& other) const noexcept {
+    return compare(*this, other) > 0;
+}
 
 void BigInt::normalize() noexcept {
     const std::uint32_t top = wordCount - 1;

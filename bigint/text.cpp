@@ -102,7 +102,9 @@ char* writeDigits(Word value, std::uint32_t count, std::uint32_t radix, char* ou
 
 } // namespace
 
-BigInt::BigInt(const char* text, std::uint32_t radix) { setText(text, radix); }
+BigInt::BigInt(const char* text, std::uint32_t radix) {
+    setText(text, radix);
+}
 
 namespace {
 
@@ -224,8 +226,8 @@ char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, char* ou
             // The most significant chunk: its digits up to the highest non-zero one.
             if constexpr (sizeof(L) > sizeof(Word)) {
                 if (remainder >= half.power) {
-                    out = writeDigits(static_cast<Word>(remainder % half.power), half.digits,
-                                      radix, out);
+                    out = writeDigits(static_cast<Word>(remainder % half.power), half.digits, radix,
+                                      out);
                     remainder /= half.power;
                 }
             }

@@ -18,10 +18,16 @@ inline constexpr Word ALL_ONES = 0xFFFFFFFF;
 inline constexpr Word TOP_BIT = 0x80000000;
 
 /// The word that extends a value upward: 0 for a non-negative size code, all ones otherwise.
-constexpr Word signFill(std::int32_t bitLength) noexcept { return bitLength < 0 ? ALL_ONES : 0; }
+constexpr Word signFill(std::int32_t bitLength) noexcept {
+    return bitLength < 0 ? ALL_ONES : 0;
+}
 
-constexpr Word low(DoubleWord value) noexcept { return static_cast<Word>(value); }
-constexpr Word high(DoubleWord value) noexcept { return static_cast<Word>(value >> 32); }
+constexpr Word low(DoubleWord value) noexcept {
+    return static_cast<Word>(value);
+}
+constexpr Word high(DoubleWord value) noexcept {
+    return static_cast<Word>(value >> 32);
+}
 constexpr DoubleWord join(Word highWord, Word lowWord) noexcept {
     return (DoubleWord{highWord} << 32) | lowWord;
 }
@@ -87,17 +93,13 @@ inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::
 
 /// The unsigned type of twice the width of W: the intermediate of a division step on W.
 template <class W> struct Wider;
-template <> struct Wider<Word> {
-    using type = DoubleWord;
-};
+template <> struct Wider<Word> { using type = DoubleWord; };
 #if defined(__SIZEOF_INT128__)
 /// Where the compiler offers a 128-bit type, formatting works on 64-bit long words: half the
 /// steps, each dividing twice the bits.
 using LongWord = std::uint64_t;
 __extension__ using DoubleLongWord = unsigned __int128;
-template <> struct Wider<LongWord> {
-    using type = DoubleLongWord;
-};
+template <> struct Wider<LongWord> { using type = DoubleLongWord; };
 #endif
 
 /// out[0..count) = a[0..count) * factor + carry, word by word from the bottom; returns the
@@ -198,11 +200,10 @@ public:
 private:
     /// (u1 * 2^N + u0) / dn with u1 < dn: returns the quotient, writes the remainder.
     constexpr W divideNormalized(W& remainder, W u1, W u0) const noexcept {
-        const Double estimate =
-            Double{reciprocal_} * u1 + ((Double{u1} << BITS) | u0);
+        const Double estimate = Double{reciprocal_} * u1 + ((Double{u1} << BITS) | u0);
         W quotient = static_cast<W>((estimate >> BITS) + 1);
         W rest = static_cast<W>(u0 - quotient * normalized_); // exact modulo 2^N
-        if (rest > static_cast<W>(estimate)) {               // the estimate was one too large
+        if (rest > static_cast<W>(estimate)) {                // the estimate was one too large
             --quotient;
             rest += normalized_;
         }
