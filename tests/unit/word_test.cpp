@@ -143,6 +143,45 @@ TEST(Word, AddVectorsMatchesAWordByWordCarryChain) {
     }
 }
 
+TEST(Word, MultiplyKernelsMatchAWordByWordCarryChain) {
+    // The two-words-per-step path must give what one multiply-add per word gives, for odd and
+    // even counts, all-ones words (the largest carries) and the largest factor.
+    std::mt19937_64 engine(6);
+    auto pick = [&] { return engine() % 3 == 0 ? Word{0xFFFFFFFF} : static_cast<Word>(engine()); };
+    for (int round = 0; round < 2000; ++round) {
+        const auto count = static_cast<std::uint32_t>(engine() % 10);
+        const Word factor = round % 5 == 0 ? Word{0xFFFFFFFF} : pick();
+        const Word carryIn = round % 2 == 0 ? 0 : pick();
+        std::vector<Word> a(count);
+        std::vector<Word> accumulator(count + 1, 0x5A5A5A5A);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            a[i] = pick();
+            accumulator[i] = pick();
+        }
+
+        std::vector<Word> expectedProduct(count);
+        Word productCarry = carryIn;
+        std::vector<Word> expectedSum(accumulator.begin(), accumulator.begin() + count);
+        Word sumCarry = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            expectedProduct[i] = word::multiplyAdd(a[i], factor, productCarry);
+            const DoubleWord step = DoubleWord{a[i]} * factor + expectedSum[i] + sumCarry;
+            expectedSum[i] = word::low(step);
+            sumCarry = word::high(step);
+        }
+
+        std::vector<Word> inPlace = a;
+        EXPECT_EQ(word::multiplyVector(inPlace.data(), count, factor, inPlace.data(), carryIn),
+                  productCarry);
+        EXPECT_EQ(inPlace, expectedProduct) << count << " words";
+
+        EXPECT_EQ(word::multiplyAccumulate(a.data(), count, factor, accumulator.data()), sumCarry);
+        EXPECT_EQ(std::vector<Word>(accumulator.begin(), accumulator.begin() + count), expectedSum)
+            << count << " words";
+        EXPECT_EQ(accumulator[count], 0x5A5A5A5AU) << "wrote past the count";
+    }
+}
+
 /// Checks one step (remainder * 2^32 + next) / d against 64-bit division.
 ::testing::AssertionResult stepMatches(const WordDivisor& divisor, Word remainder, Word next) {
     const Word d = divisor.divisor();
