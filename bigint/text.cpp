@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <ostream>
 
 namespace bigint {
@@ -168,7 +169,8 @@ void BigInt::setText(const char* text, std::uint32_t radix) {
         raiseCapacityOverflow();
     };
     while (text < last) {
-        if (value.bits() <= CHUNK_SAFE_BITS && last - text >= chunk.digits) {
+        if (value.bits() <= CHUNK_SAFE_BITS &&
+            last - text >= static_cast<std::ptrdiff_t>(chunk.digits)) {
             Word digits = 0;
             for (std::uint32_t i = 0; i < chunk.digits; ++i) {
                 digits = digits * radix + digitValue(*text++);

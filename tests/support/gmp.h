@@ -99,7 +99,7 @@ public:
         default: {
             mpz_class value = top;
             for (std::uint32_t i = 0; i + 1 < bits; i += 32) {
-                mpz_class chunk = engine_() & 0xFFFFFFFFU;
+                mpz_class chunk = static_cast<std::uint32_t>(engine_() & 0xFFFFFFFFU);
                 value += chunk << i;
             }
             // Keep exactly `bits` bits: drop what the last chunk carried above bit bits - 2.
