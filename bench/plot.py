@@ -4,8 +4,8 @@
     bench/plot.py results.json --png bench/plot.png    # divide, toText and the Euclid run
     bench/plot.py results.json --table                 # Markdown table of ratios to GMP, Boost
 
-The JSON is what `bigint_bench --benchmark_format=json --benchmark_out=results.json` writes
-(with --benchmark_repetitions the medians are used). Benchmark names read
+The JSON is what `bigint_bench --benchmark_format=json --benchmark_out=results.json` writes;
+with --benchmark_repetitions each figure is the CPU time of the fastest repetition. Benchmark names read
 operation/sizes/library, as compare_bench.cpp registers them. Plotting needs matplotlib
 (Debian's python3-matplotlib, for /usr/bin/python3); the table needs nothing beyond Python.
 """
@@ -17,7 +17,7 @@ from collections import defaultdict
 LIBRARIES = ("bigint", "gmp", "boost")
 NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
-# The rows of the table, with the target the library is held to (from the issue).
+# The rows of the table, each with the target that the library is held to.
 TABLE_ROWS = [
     ("add/990", "< Boost, ≤ 2 × GMP"),
     ("subtract/990", "< Boost, ≤ 2 × GMP"),
@@ -42,21 +42,27 @@ SWEEPS = [
 
 
 def load(path):
-    """{name without library: {library: nanoseconds}}, medians where there are repetitions."""
+    """{name without library: {library: nanoseconds}}.
+
+    Each figure is the CPU time of the fastest repetition: load from other processes on the
+    machine can slow a repetition down but never speed it up. A file with aggregates only
+    gives its medians instead.
+    """
     with open(path) as stream:
         benchmarks = json.load(stream)["benchmarks"]
-    aggregated = any(b.get("run_type") == "aggregate" for b in benchmarks)
+    iterations = [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]
+    chosen = iterations or [b for b in benchmarks if b.get("aggregate_name") == "median"]
     times = defaultdict(dict)
-    for b in benchmarks:
+    for b in chosen:
         if b.get("error_occurred"):
-            continue
-        if aggregated and b.get("aggregate_name") != "median":
             continue
         name = b.get("run_name", b["name"])
         operation, _, library = name.rpartition("/")
         # Benchmarks of the library alone (the other *_bench.cpp files) have no library part.
-        if library in LIBRARIES:
-            times[operation][library] = b["real_time"] * NANOSECONDS[b["time_unit"]]
+        if library not in LIBRARIES:
+            continue
+        ns = b["cpu_time"] * NANOSECONDS[b["time_unit"]]
+        times[operation][library] = min(ns, times[operation].get(library, ns))
     return times
 
 

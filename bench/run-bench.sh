@@ -4,9 +4,10 @@
 #   bench/run-bench.sh <build-dir> [results-dir] [more bigint_bench flags...]
 #
 # <build-dir> is a release build configured with -DEUCLID_BUILD_BENCHMARKS=ON and built.
-# Results go to [results-dir], by default <build-dir>/bench/results: results.json (medians of
-# REPETITIONS runs, default 5, interleaved in random order so that a change of load on the
-# machine spreads over all libraries alike), console.txt, table.md and plot.png.
+# Results go to [results-dir], by default <build-dir>/bench/results: results.json (REPETITIONS
+# runs of each benchmark, default 7, interleaved in random order so that a change of load on the
+# machine spreads over all libraries alike), console.txt (their aggregates), table.md and
+# plot.png. The table and the plot take the CPU time of each benchmark's fastest repetition.
 set -euo pipefail
 
 if (($# < 1)); then
@@ -30,7 +31,7 @@ if [[ -z ${PYTHON:-} && -x /usr/bin/python3 ]]; then
 fi
 python=${PYTHON:-python3}
 
-"$bench" --benchmark_repetitions="${REPETITIONS:-5}" --benchmark_report_aggregates_only=true \
+"$bench" --benchmark_repetitions="${REPETITIONS:-7}" --benchmark_display_aggregates_only=true \
     --benchmark_enable_random_interleaving=true --benchmark_min_warmup_time=0.05 \
     --benchmark_min_time="${MIN_TIME:-0.1}" \
     --benchmark_out="$results/results.json" --benchmark_out_format=json "$@" \

@@ -7,7 +7,7 @@
 # <build-dir> is a release build configured with -DEUCLID_BUILD_BENCHMARKS=ON and built (it
 # holds app/euclid and bench/euclid_gmp, bench/euclid_boost, bench/write_lines). Results go to
 # [results-dir], by default <build-dir>/bench/process: the input, every transcript, hyperfine's
-# tables, the callgrind profiles and summary.txt, which this script also prints.
+# results, the callgrind profiles and summary.txt, which this script also prints.
 #
 # Steps: check that every peer writes euclid's transcript byte for byte (on the Fibonacci pair
 # and on a few inputs with signs and zeros); time all of them with hyperfine, each writing its
@@ -90,15 +90,21 @@ report "Transcripts: the GMP, Boost and Python peers match euclid byte for byte"
     "($checked comparisons on ${#cases[@]} inputs)"
 
 # --- Time: hyperfine, every program writing its transcript to a file ------------------------
-hyperfine --warmup 5 --min-runs 100 --time-unit millisecond --style basic \
-    --export-json "$results/hyperfine.json" --export-markdown "$results/hyperfine.md" \
-    -n euclid "'$euclid' < '$input' > '$results/out.euclid'" \
-    -n gmp "'$gmp' < '$input' > '$results/out.gmp'" \
-    -n boost "'$boost' < '$input' > '$results/out.boost'" \
-    -n python "'$python' '$here/peers/euclid.py' < '$input' > '$results/out.python'" \
-    -n write_lines "'$writer' < '$transcript' > '$results/out.write_lines'" \
-    -n python_startup "'$python' -c pass" \
-    > "$results/hyperfine.log"
+# In ROUNDS rounds (default 5) of RUNS runs each (default 20), so that a change of load on the
+# machine falls on every program alike rather than on whichever hyperfine times at that moment;
+# the figures pool the runs of all rounds.
+rounds=${ROUNDS:-5}
+for ((round = 1; round <= rounds; round++)); do
+    hyperfine --warmup 3 --runs "${RUNS:-20}" --time-unit millisecond --style basic \
+        --export-json "$results/hyperfine.$round.json" \
+        -n euclid "'$euclid' < '$input' > '$results/out.euclid'" \
+        -n gmp "'$gmp' < '$input' > '$results/out.gmp'" \
+        -n boost "'$boost' < '$input' > '$results/out.boost'" \
+        -n python "'$python' '$here/peers/euclid.py' < '$input' > '$results/out.python'" \
+        -n write_lines "'$writer' < '$transcript' > '$results/out.write_lines'" \
+        -n python_startup "'$python' -c pass" \
+        > "$results/hyperfine.$round.log"
+done
 for name in euclid gmp boost python; do
     cmp -s "$transcript" "$results/out.$name" || {
         echo "$name wrote a different transcript under hyperfine" >&2
@@ -106,21 +112,28 @@ for name in euclid gmp boost python; do
     }
 done
 report ""
-report "Whole-process time (hyperfine, writing to a file; ratios of medians):"
-"$python" - "$results/hyperfine.json" << 'EOF' | tee -a "$summary"
-import json, sys
-runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-median = {name: r["median"] for name, r in runs.items()}
-for name, r in runs.items():
-    print(f"  {name:15s} median {r['median'] * 1e3:7.3f} ms, mean {r['mean'] * 1e3:7.3f} ms"
-          f" ± {r['stddev'] * 1e3:5.3f} ms, min {r['min'] * 1e3:7.3f} ms,"
-          f" user + system {(r['user'] + r['system']) * 1e3:7.3f} ms")
-print(f"  euclid / gmp    = {median['euclid'] / median['gmp']:.2f}")
-print(f"  euclid / boost  = {median['euclid'] / median['boost']:.2f}")
-print(f"  python / euclid = {median['python'] / median['euclid']:.1f}"
-      f" (python_startup / euclid = {median['python_startup'] / median['euclid']:.1f})")
-print(f"  write_lines / gmp (writing the finished transcript alone) = "
-      f"{median['write_lines'] / median['gmp']:.2f}")
+report "Whole-process time (hyperfine, writing to a file, $rounds rounds pooled):"
+"$python" - "$results"/hyperfine.*.json << 'EOF' | tee -a "$summary"
+import json, statistics, sys
+times, cpu = {}, {}
+for path in sys.argv[1:]:
+    for r in json.load(open(path))["results"]:
+        times.setdefault(r["command"], []).extend(r["times"])
+        cpu.setdefault(r["command"], []).append(r["user"] + r["system"])
+median = {name: statistics.median(t) for name, t in times.items()}
+fastest = {name: min(t) for name, t in times.items()}
+for name, t in times.items():
+    print(f"  {name:15s} median {median[name] * 1e3:7.3f} ms, fastest {fastest[name] * 1e3:7.3f} ms,"
+          f" user + system {statistics.mean(cpu[name]) * 1e3:7.3f} ms ({len(t)} runs)")
+# Ratios of medians, and of the fastest runs (which load from elsewhere cannot make faster).
+def ratio(a, b):
+    return f"{median[a] / median[b]:5.2f} (fastest runs: {fastest[a] / fastest[b]:5.2f})"
+print(f"  euclid / gmp    = {ratio('euclid', 'gmp')}")
+print(f"  euclid / boost  = {ratio('euclid', 'boost')}")
+print(f"  python / euclid = {ratio('python', 'euclid')}")
+print(f"  python_startup / euclid = {ratio('python_startup', 'euclid')}")
+print(f"  write_lines / gmp = {ratio('write_lines', 'gmp')}"
+      " (writing the finished transcript alone)")
 EOF
 
 # --- Instructions: callgrind --------------------------------------------------------------
@@ -149,37 +162,37 @@ for name in euclid gmp; do
 done
 
 # --- Peak memory --------------------------------------------------------------------------
+# The resident set of such a short run is mostly the pages of the shared libraries that were
+# touched, and it varies by some pages from run to run: each program runs five times.
 report ""
 if [[ -x /usr/bin/time ]]; then
-    report "Peak memory (maximum resident set size, /usr/bin/time -v):"
+    report "Peak memory (maximum resident set size, /usr/bin/time -v, 5 runs each):"
 else
-    report "Peak memory (maximum resident set size, from wait4's rusage):"
+    report "Peak memory (VmHWM at exit, bench/peak_memory.py, 5 runs each):"
 fi
+peakOnce() {
+    if [[ -x /usr/bin/time ]]; then
+        /usr/bin/time -v -o "$results/time.log" "$1" < "$input" > /dev/null
+        awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$results/time.log"
+    else
+        "$python" "$here/peak_memory.py" "$1" "$input"
+    fi
+}
 declare -A peak
-for name in euclid gmp boost; do
+for name in euclid gmp boost write_lines; do
     case $name in
     euclid) program=$euclid ;;
     gmp) program=$gmp ;;
     boost) program=$boost ;;
+    write_lines) program=$writer ;;
     esac
-    if [[ -x /usr/bin/time ]]; then
-        /usr/bin/time -v -o "$results/time.$name.log" "$program" < "$input" > /dev/null
-        peak[$name]=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' \
-            "$results/time.$name.log")
-    else
-        # The kernel's high-water mark of the child's resident set, the figure time -v shows.
-        peak[$name]=$("$python" -c '
-import os, sys
-pid = os.fork()
-if pid == 0:
-    os.dup2(os.open(sys.argv[2], os.O_RDONLY), 0)
-    os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
-    os.execv(sys.argv[1], [sys.argv[1]])
-print(os.wait4(pid, 0)[2].ru_maxrss)' "$program" "$input")
-    fi
-    report "$(printf '  %-12s %8s KiB' "$name" "${peak[$name]}")"
+    samples=$(for _ in 1 2 3 4 5; do peakOnce "$program"; done | sort -n | tr '\n' ' ')
+    read -r -a sorted <<< "$samples"
+    peak[$name]=${sorted[0]}
+    report "$(printf '  %-12s %6s to %6s KiB' "$name" "${sorted[0]}" "${sorted[4]}")"
 done
-report "$(awk -v e="${peak[euclid]}" -v g="${peak[gmp]}" 'BEGIN { printf "  euclid / gmp    = %.2f", e / g }')"
+report "$(awk -v e="${peak[euclid]}" -v g="${peak[gmp]}" \
+    'BEGIN { printf "  euclid / gmp    = %.2f (smallest of each)", e / g }')"
 
 report ""
 report "Results in $results"
