@@ -95,6 +95,43 @@ void checkOutcome(const std::string& what, bool raised, const Limits& limits, co
 
 // --- add, subtract, multiply ----------------------------------------------------------------
 
+std::uint32_t bitsOf(const mpz_class& magnitude) {
+    return magnitude == 0 ? 0
+                          : static_cast<std::uint32_t>(mpz_sizeinbase(magnitude.get_mpz_t(), 2));
+}
+
+/// The wordCount of a product, worked out from the factors' magnitudes along the two methods.
+/// Short multiplication leaves one word more than its multiplicand needs; the Karatsuba
+/// recombination ends with the addition (product - lo) + lo, lo the product of the low parts
+/// below the split word, which keeps one word more than the wider of them needs. Restoring
+/// the sign keeps the words, and a zero factor gives zero in one word.
+std::uint32_t productWords(const mpz_class& a, const mpz_class& b) {
+    if (a == 0 || b == 0) {
+        return 1;
+    }
+    const mpz_class magnitudeA = abs(a);
+    const mpz_class magnitudeB = abs(b);
+    const std::uint32_t bitsA = bitsOf(magnitudeA);
+    const std::uint32_t bitsB = bitsOf(magnitudeB);
+    if (bitsA <= 32 || bitsB <= 32) {
+        // b multiplies when a has at least 32 bits and b at most 32; a multiplies otherwise.
+        const bool bMultiplies = bitsA >= 32 && bitsB <= 32;
+        return wordsNeededOf(bMultiplies ? magnitudeA : magnitudeB) + 1;
+    }
+    // x is the factor that needs more words, b when both need the same; both split at `half`.
+    const bool aIsWider = wordsNeededOf(magnitudeA) > wordsNeededOf(magnitudeB);
+    const mpz_class& x = aIsWider ? magnitudeA : magnitudeB;
+    const mpz_class& y = aIsWider ? magnitudeB : magnitudeA;
+    const std::uint32_t half = std::max(wordsNeededOf(x) / 2, 1U);
+    mpz_class xLow;
+    mpz_class yLow;
+    mpz_fdiv_r_2exp(xLow.get_mpz_t(), x.get_mpz_t(), 32 * half);
+    mpz_fdiv_r_2exp(yLow.get_mpz_t(), y.get_mpz_t(), 32 * half);
+    const mpz_class lo = xLow * yLow;
+    const mpz_class rest = x * y - lo;
+    return std::max(wordsNeededOf(rest), wordsNeededOf(lo)) + 1;
+}
+
 using Binary = void (*)(const BigInt&, const BigInt&, BigInt&);
 
 /// Aliasing patterns of (a, b, result): separate; result is a; result is b; a and b one object;
@@ -111,22 +148,27 @@ void runBinary(Operation operation, const BigInt& a, const BigInt& b, std::uint8
     Binary function = nullptr;
     mpz_class expected;
     Limits limits{};
+    std::uint32_t expectedWords = 0; // the result's wordCount where it is documented, else 0
     switch (operation) {
     case ADD:
+    case SUBTRACT: {
+        // a - b is a + (-b), with the limits and shapes of add on -b; -(-2^1023) has no room.
+        const bool subtracting = operation == SUBTRACT;
+        const mpz_class addend = subtracting ? mpz_class(-valueB) : valueB;
+        function = subtracting ? bigint::subtract : bigint::add;
+        expected = valueA + addend;
         // The working width is one word more than the wider operand needs.
-        function = bigint::add;
-        expected = valueA + valueB;
-        limits.mustRaise = std::max(wordsNeededOf(valueA), wordsNeededOf(valueB)) + 1 > MAX_WORDS;
+        const std::uint32_t width = std::max(wordsNeededOf(valueA), wordsNeededOf(addend));
+        limits.mustRaise = width + 1 > MAX_WORDS || (subtracting && valueB == MOST_NEGATIVE);
         limits.mayRaise = limits.mustRaise;
+        // The result keeps the working width when neither operand is negative, and one word
+        // less when one is, or when both are and the sum still fits that.
+        const bool keepsWorkingWidth =
+            (valueA >= 0 && addend >= 0) ||
+            (valueA < 0 && addend < 0 && wordsNeededOf(expected) > width);
+        expectedWords = keepsWorkingWidth ? width + 1 : std::max(width, 1U);
         break;
-    case SUBTRACT:
-        // a + (-b), with the limits of add on -b; -(-2^1023) has no room at all.
-        function = bigint::subtract;
-        expected = valueA - valueB;
-        limits.mustRaise = valueB == MOST_NEGATIVE ||
-                           std::max(wordsNeededOf(valueA), wordsNeededOf(-valueB)) + 1 > MAX_WORDS;
-        limits.mayRaise = limits.mustRaise;
-        break;
+    }
     default:
         // Every product of at most 991 bits succeeds; above that it depends on the partial
         // products of the Karatsuba recombination, so it may raise.
@@ -134,6 +176,7 @@ void runBinary(Operation operation, const BigInt& a, const BigInt& b, std::uint8
         expected = valueA * valueB;
         limits.mayRaise = !below(expected, 991);
         limits.mustRaise = false;
+        expectedWords = productWords(valueA, valueB);
         break;
     }
     const std::string name = std::string(OPERATION_NAMES[operation]) + "(" + text(valueA) + ", " +
@@ -148,6 +191,10 @@ void runBinary(Operation operation, const BigInt& a, const BigInt& b, std::uint8
     const bool referenceRaised =
         raisesOverflow([&] { function(x, sameOperand ? x : y, separate); });
     checkOutcome(name + " into a separate object", referenceRaised, limits, separate, expected);
+    if (!referenceRaised && expectedWords != 0 && separate.wordCount != expectedWords) {
+        fail(name + ": wordCount " + std::to_string(separate.wordCount) + ", expected " +
+             std::to_string(expectedWords));
+    }
     expectUnchanged(x, beforeX, name + ": operand a");
     expectUnchanged(y, beforeY, name + ": operand b");
     if (pattern == SEPARATE || pattern == SAME_OPERAND) {
@@ -349,7 +396,7 @@ void runCompare(const BigInt& a, const BigInt& b, std::uint8_t patternByte) {
 /// which raises before any change), so a value that met the fault keeps its value and shape.
 template <class Step>
 void runInPlace(const std::string& name, BigInt& value, const mpz_class& expected, bool mustRaise,
-                bool fullWidthAllowed, Step&& step) {
+                bool fullWidthAllowed, std::uint32_t expectedWords, Step&& step) {
     const Snapshot before(value);
     const bool raised = raisesOverflow(step);
     if (raised != mustRaise) {
@@ -361,14 +408,20 @@ void runInPlace(const std::string& name, BigInt& value, const mpz_class& expecte
         return;
     }
     expectValue(value, expected, name, fullWidthAllowed);
+    if (value.wordCount != expectedWords) {
+        fail(name + ": wordCount " + std::to_string(value.wordCount) + ", expected " +
+             std::to_string(expectedWords));
+    }
 }
 
 void runNegate(const BigInt& a) {
     BigInt value(a);
     const mpz_class exact = toMpz(a);
-    // Only -2^1023 has no negation within MAX_WORDS words.
+    // Only the most negative value of its wordCount grows, by one word, which -2^1023 in
+    // MAX_WORDS words cannot.
+    const bool grows = exact == -power(32 * a.wordCount - 1);
     runInPlace("negate(" + text(exact) + ")", value, -exact, exact == MOST_NEGATIVE, false,
-               [&] { value.negate(); });
+               a.wordCount + (grows ? 1 : 0), [&] { value.negate(); });
 }
 
 void runShiftLeftOne(const BigInt& a, std::uint8_t parameter) {
@@ -380,11 +433,12 @@ void runShiftLeftOne(const BigInt& a, std::uint8_t parameter) {
         // A bit leaves the top word when its bit 31 is set: every negative value and a
         // full-width positive one. At MAX_WORDS words that is capacity overflow, whatever the
         // doubled value would be; below it the value grows by a word.
-        const bool mustRaise = value.wordCount == MAX_WORDS &&
-                               (value.words[MAX_WORDS - 1] & 0x80000000U) != 0 && exact != 0;
+        const bool carriesOut = (value.words[value.wordCount - 1] & 0x80000000U) != 0;
+        const bool mustRaise = carriesOut && value.wordCount == MAX_WORDS;
         runInPlace("shiftLeftOne(" + text(exact) + ") in " + std::to_string(value.wordCount) +
                        " words",
-                   value, 2 * exact, mustRaise, true, [&] { value.shiftLeftOne(); });
+                   value, 2 * exact, mustRaise, true, value.wordCount + (carriesOut ? 1 : 0),
+                   [&] { value.shiftLeftOne(); });
         if (mustRaise) {
             return;
         }
@@ -404,8 +458,12 @@ void runShiftLeftWords(const BigInt& a, std::uint8_t parameter) {
         expected <<= 32 * count;
     }
     // So a full-width positive value shifted by 0 words stays in that form.
+    // The wordCount becomes the larger of itself and wordsNeeded + count.
+    const std::uint32_t expectedWords =
+        count == 0 || mustRaise ? a.wordCount : std::max(a.wordCount, wordsNeededOf(exact) + count);
     runInPlace("shiftLeftWords(" + text(exact) + ", " + std::to_string(count) + ")", value,
-               expected, mustRaise, count == 0, [&] { value.shiftLeftWords(count); });
+               expected, mustRaise, count == 0, expectedWords,
+               [&] { value.shiftLeftWords(count); });
 }
 
 /// Doubles a positive value in place, which leaves the full-width positive form when bit 30 of

@@ -143,6 +143,10 @@ void checkParse(const std::string& input, std::uint32_t radix, std::uint8_t form
     }
     expectValue(fresh, expected.value, name + " (construction)");
     expectValue(reused, expected.value, name + " (setText)");
+    if (fresh.wordCount != expected.wordCount) {
+        fail(name + ": wordCount " + std::to_string(fresh.wordCount) + ", the steps leave " +
+             std::to_string(expected.wordCount));
+    }
     if (!(Snapshot(reused) == Snapshot(fresh))) {
         fail(name + ": setText over a former value gives " + Snapshot(reused).describe() +
              ", a fresh construction " + Snapshot(fresh).describe());

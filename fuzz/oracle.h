@@ -94,7 +94,11 @@ inline std::int32_t codeOf(const mpz_class& value) {
 /// wordsNeeded from the value alone: 0 for zero, else the least number of words that hold the
 /// value with its sign bit. A full-width positive value of 32k bits gives k + 1.
 inline std::uint32_t wordsNeededOf(const mpz_class& value) {
-    return value == 0 ? 0 : minimalWords(value);
+    if (value <= 0) {
+        return value == 0 ? 0 : minimalWords(value);
+    }
+    // The common case without a temporary: one bit more than the magnitude, for the sign.
+    return static_cast<std::uint32_t>(mpz_sizeinbase(value.get_mpz_t(), 2) / 32 + 1);
 }
 
 /// A value from the input. The shape byte decides how it is made:
@@ -195,10 +199,14 @@ inline void expectUnchanged(const BigInt& value, const Snapshot& before, const s
 /// tells whether the library's parse must meet capacity overflow: each digit is a
 /// multiplication of the accumulated value by the radix and an addition, and those need one
 /// word more than their operand, which fails as soon as the accumulated value times the radix
-/// reaches 2^991.
+/// reaches 2^991. The value is then left where the parse stopped.
 struct ParsedText {
     mpz_class value;
     bool beyondLimit = false;
+    /// The shape the steps leave: the addition of the last digit keeps one word more than the
+    /// wider of its operands needs (negating a positive value keeps its words); with no digit
+    /// the value is zero in one word.
+    std::uint32_t wordCount = 1;
 };
 
 inline int digitOf(unsigned char c) {
@@ -232,8 +240,10 @@ inline ParsedText parseText(const char* text, std::uint32_t radix) {
         }
         parsed.value *= radix;
         if (parsed.value >= limit) {
-            parsed.beyondLimit = true;
+            parsed.beyondLimit = true; // the value no longer matters: the parse must fail
+            break;
         }
+        parsed.wordCount = std::max(wordsNeededOf(parsed.value), wordsNeededOf(digit)) + 1;
         parsed.value += digit;
     }
     if (negative) {

@@ -22,6 +22,10 @@ mkdir -p "$findings"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# The library never allocates, so the heap blocks are GMP's and the checks': recording a short
+# stack for each of them, instead of a deep one, more than doubles the executions per second.
+export ASAN_OPTIONS="malloc_context_size=2${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 targets=(fuzz_arithmetic fuzz_text fuzz_dialogue)
 failed=()
 for target in "${targets[@]}"; do
