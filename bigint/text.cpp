@@ -21,6 +21,8 @@
 #include <bit>
 #include <cstddef>
 #include <ostream>
+#include <type_traits>
+#include <utility>
 
 namespace bigint {
 
@@ -109,29 +111,116 @@ BigInt::BigInt(const char* text, std::uint32_t radix) {
 
 namespace {
 
-/// An unsigned number in words[0..used), with no sign word; `used` is 0 for zero.
-struct Accumulator {
-    Word* words;
-    std::uint32_t used;
+/// An unsigned number being parsed, in limbs of type L (32 or 64 bits), least significant
+/// first. Room for 1088 bits: a value below 2^991 times one chunk of digits.
+template <class L> class Accumulator {
+    using Double = typename word::Wider<L>::type;
+    static constexpr std::uint32_t BITS = 8 * sizeof(L);
 
+public:
     [[nodiscard]] std::uint32_t bits() const noexcept {
-        return used == 0 ? 0 : 32 * (used - 1) + std::bit_width(words[used - 1]);
+        return used_ == 0 ? 0 : BITS * (used_ - 1) + std::bit_width(limbs_[used_ - 1]);
     }
 
-    /// value = value * factor + addend, for addend < 2^32. The top word grows only by the
-    /// final carry, one word.
-    void multiplyAdd(Word factor, Word addend) noexcept {
-        const Word carry = word::multiplyVector(words, used, factor, words, addend);
+    /// value = value * factor + addend. (2^N - 1)^2 + (2^N - 1) < 2^2N, so every step fits the
+    /// double limb and the carry one limb.
+    void multiplyAdd(L factor, L addend) noexcept {
+        L carry = addend;
+        for (std::uint32_t i = 0; i < used_; ++i) {
+            const Double product = Double{limbs_[i]} * factor + carry;
+            limbs_[i] = static_cast<L>(product);
+            carry = static_cast<L>(product >> BITS);
+        }
         if (carry != 0) {
-            words[used++] = carry;
+            limbs_[used_++] = carry;
         }
     }
+
+    /// Writes the value as 32-bit words, least significant first; returns how many it wrote.
+    std::uint32_t copyTo(Word* words) const noexcept {
+        const std::uint32_t count = (bits() + 31) / 32;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            words[i] = static_cast<Word>(limbs_[i * 32 / BITS] >> (i * 32 % BITS));
+        }
+        return count;
+    }
+
+private:
+    L limbs_[1088 / BITS];
+    std::uint32_t used_ = 0;
 };
 
-/// Below this size a whole chunk of digits can be taken in one pass: value * radix^k + chunk
-/// is below (value + 1) * 2^32 <= 2^991, and every digit's step within the chunk multiplies a
-/// value no larger, so none of them would have failed.
-constexpr std::uint32_t CHUNK_SAFE_BITS = 991 - 32;
+#if defined(__SIZEOF_INT128__)
+using ParseLimb = word::LongWord;
+#else
+using ParseLimb = Word;
+#endif
+
+/// The largest power of the radix that fits a limb of type L, and its exponent.
+template <class L> constexpr std::pair<L, std::uint32_t> limbChunkFor(std::uint32_t radix) {
+    L power = radix;
+    std::uint32_t digits = 1;
+    while (power <= static_cast<L>(~L{0}) / radix) {
+        power *= radix;
+        ++digits;
+    }
+    return {power, digits};
+}
+
+/// A value of 992 bits or more: the accumulated value times the radix has reached 2^991.
+constexpr std::uint32_t FIRST_FAILING_BITS = 992;
+
+/// Parses the run of digits at `text` (at least one, no leading zero unless it is the only
+/// digit) into `words`, as the steps described at setText; returns the word count. `radix` is
+/// either a runtime radix or a compile-time one (radix 10, whose multiplications then compile
+/// to shifts and additions). Raises capacity overflow where the steps would.
+template <class Radix>
+std::uint32_t parseDigits(const char* text, Radix radix, std::uint32_t* words) {
+    Accumulator<ParseLimb> value;
+    const auto [chunkPower, chunkDigits] = limbChunkFor<ParseLimb>(radix);
+    // The digits are gathered into a chunk; a full chunk is multiplied in only once the next
+    // character is known to be a digit too, so that the last digit always stays behind.
+    ParseLimb chunk = 0;
+    ParseLimb beforeLast = 0; // the chunk without its last digit
+    std::uint32_t inChunk = 0;
+    std::uint32_t digit = digitValue(*text);
+    for (;;) {
+        beforeLast = chunk;
+        chunk = chunk * radix + digit;
+        ++inChunk;
+        digit = digitValue(*++text);
+        if (digit >= radix) {
+            break;
+        }
+        if (inChunk == chunkDigits) {
+            value.multiplyAdd(chunkPower, chunk);
+            if (value.bits() >= FIRST_FAILING_BITS) {
+                raiseCapacityOverflow(); // the last step multiplies a value at least this large
+            }
+            chunk = 0;
+            inChunk = 0;
+        }
+    }
+    const auto lastDigit = static_cast<Word>(chunk - beforeLast * radix);
+    if (inChunk > 1) {
+        ParseLimb power = 1;
+        for (std::uint32_t i = 1; i < inChunk; ++i) {
+            power *= radix;
+        }
+        value.multiplyAdd(power, beforeLast);
+    }
+    value.multiplyAdd(radix, 0);
+    const std::uint32_t productBits = value.bits();
+    if (productBits >= FIRST_FAILING_BITS) {
+        raiseCapacityOverflow();
+    }
+    value.multiplyAdd(1, lastDigit);
+    const std::uint32_t productWords = productBits == 0 ? 0 : productBits / 32 + 1;
+    const std::uint32_t wordCount = std::max(productWords, lastDigit == 0 ? 0U : 1U) + 1;
+    const std::uint32_t written = value.copyTo(words);
+    std::fill(words + written, words + wordCount, Word{0});
+    return wordCount;
+}
 
 } // namespace
 
@@ -139,8 +228,12 @@ void BigInt::setText(const char* text, std::uint32_t radix) {
     // The value is built as by one step per digit: value = value * radix (a one-word
     // multiplication in place), then value = value + digit. Such a step fails exactly when
     // value * radix reaches 2^991, where the multiplication or the addition would need all 32
-    // words for its operand. The loop below gives the same value, shape and limit with one pass
-    // per chunk of digits while the value is far from the limit.
+    // words for its operand. The digits are not negative, so the values, and with them the
+    // products value * radix, never decrease from one step to the next: the steps fail if and
+    // only if the last one does. So all digits but the last are taken a chunk at a time, with
+    // no test beyond a value already so large that the last step must fail, and only the last
+    // step is taken on its own. It also decides the shape: the addition leaves one word more
+    // than the wider of value * radix and the digit needs.
     setInt(0);
     if (!isValidRadix(radix)) {
         return;
@@ -149,53 +242,17 @@ void BigInt::setText(const char* text, std::uint32_t radix) {
     if (negative) {
         ++text;
     }
-    const char* end = text;
-    while (digitValue(*end) < radix) {
-        ++end;
-    }
     // Leading zeros leave the value zero in one word, step after step.
-    while (end - text > 1 && *text == '0') {
+    while (*text == '0' && digitValue(text[1]) < radix) {
         ++text;
     }
-    if (text == end) {
+    if (digitValue(*text) >= radix) {
         return;
     }
-
-    Accumulator value{words, 0};
-    const Chunk chunk = chunkFor(radix);
-    const char* const last = end - 1;
-    auto failCapacity = [this] {
-        setInt(0);
-        raiseCapacityOverflow();
-    };
-    while (text < last) {
-        if (value.bits() <= CHUNK_SAFE_BITS &&
-            last - text >= static_cast<std::ptrdiff_t>(chunk.digits)) {
-            Word digits = 0;
-            for (std::uint32_t i = 0; i < chunk.digits; ++i) {
-                digits = digits * radix + digitValue(*text++);
-            }
-            value.multiplyAdd(chunk.power, digits);
-        } else {
-            value.multiplyAdd(radix, 0);
-            if (value.bits() > 991) {
-                failCapacity();
-            }
-            value.multiplyAdd(1, digitValue(*text++));
-        }
-    }
-    // The last digit's step decides the shape: the addition leaves one word more than the
-    // wider of value * radix and the digit needs.
-    value.multiplyAdd(radix, 0);
-    const std::uint32_t productBits = value.bits();
-    if (productBits > 991) {
-        failCapacity();
-    }
-    const Word digit = digitValue(*last);
-    value.multiplyAdd(1, digit);
-    const std::uint32_t productWords = productBits == 0 ? 0 : productBits / 32 + 1;
-    wordCount = std::max(productWords, digit == 0 ? 0U : 1U) + 1;
-    std::fill(words + value.used, words + wordCount, Word{0});
+    // A parse that fails leaves this object zero: the words are written only after the last
+    // step has succeeded.
+    wordCount = radix == 10 ? parseDigits(text, std::integral_constant<std::uint32_t, 10>{}, words)
+                            : parseDigits(text, radix, words);
     normalize();
     if (negative) {
         negate();
