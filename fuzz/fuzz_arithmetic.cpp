@@ -258,6 +258,78 @@ constexpr std::array<std::array<std::uint8_t, 4>, 15> DIVIDE_PATTERNS = {{
 
 void resumeFault(bigint::Fault) {}
 
+/// A value with the wordCount it is held in.
+struct Held {
+    mpz_class value;
+    std::uint32_t wordCount;
+};
+
+/// The negated copy that stands in for a negative operand keeps its words, and grows by one
+/// only for the most negative value of its wordCount.
+Held magnitudeOf(const Held& operand) {
+    if (operand.value >= 0) {
+        return operand;
+    }
+    const bool grows = operand.value == -power(32 * operand.wordCount - 1);
+    return {-operand.value, operand.wordCount + (grows ? 1U : 0U)};
+}
+
+struct DivisionShape {
+    std::uint32_t quotientWords;
+    std::uint32_t remainderWords;
+};
+
+/// The shapes of a division of positive values by the core's three methods: a larger divisor
+/// leaves quotient zero and an exact copy of the dividend; short division leaves the
+/// dividend's wordCount in the quotient and a remainder of one word, two when its bit 31 is
+/// set; the long division leaves wordsNeeded(p) in the quotient and the remainder as its last
+/// subtraction leaves it. That subtraction happens at the quotient's lowest set bit j, on the
+/// running remainder floor(r / 2^j) + d, and keeps the wider of it and -d.
+DivisionShape coreShape(const Held& p, const Held& d) {
+    if (d.value > p.value) {
+        return {1, p.wordCount};
+    }
+    const mpz_class remainder = p.value % d.value;
+    if (bitsOf(d.value) <= 32) {
+        return {p.wordCount, remainder >= power(31) ? 2U : 1U};
+    }
+    const mpz_class quotient = p.value / d.value;
+    const mp_bitcnt_t lowest = mpz_scan1(quotient.get_mpz_t(), 0);
+    mpz_class running = remainder >> lowest;
+    running += d.value;
+    return {wordsNeededOf(p.value),
+            std::max(wordsNeededOf(running), wordsNeededOf(mpz_class(-d.value)))};
+}
+
+/// The shapes of divide: the core's on the magnitudes, then those of the sign corrections. With
+/// both operands negative the remainder is negated (a positive value keeps its words). With
+/// mixed signs a non-zero remainder r' becomes d - r' or r' + d, an addition of values of
+/// opposite signs that keeps its working width, and the quotient q' becomes q' + 1, through
+/// add while that has room (one word more than q' needs), else in place; the negation of the
+/// quotient keeps its words.
+DivisionShape divideShape(const Held& dividend, const Held& divisor) {
+    if (dividend.value == 0) {
+        return {1, 1};
+    }
+    const Held p = magnitudeOf(dividend);
+    const Held d = magnitudeOf(divisor);
+    DivisionShape shape = coreShape(p, d);
+    const bool mixed = (dividend.value < 0) != (divisor.value < 0);
+    const mpz_class remainder = p.value % d.value;
+    if (!mixed || remainder == 0) {
+        return shape;
+    }
+    shape.remainderWords =
+        dividend.value < 0
+            ? std::max(wordsNeededOf(divisor.value), wordsNeededOf(mpz_class(-remainder)))
+            : std::max(wordsNeededOf(remainder), wordsNeededOf(divisor.value));
+    const mpz_class quotient = p.value / d.value;
+    if (wordsNeededOf(quotient) < MAX_WORDS) {
+        shape.quotientWords = std::max(wordsNeededOf(quotient), 1U) + 1;
+    }
+    return shape;
+}
+
 void runDivide(const BigInt& a, const BigInt& b, std::uint8_t patternByte, bool resume) {
     const auto& places = DIVIDE_PATTERNS[patternByte % DIVIDE_PATTERNS.size()];
     const std::uint8_t dividendId = places[0];
@@ -337,6 +409,16 @@ void runDivide(const BigInt& a, const BigInt& b, std::uint8_t patternByte, bool 
                  quotient);
     if (!referenceRaised) {
         expectValue(referenceRemainder, remainder, name + " remainder (separate)");
+        const DivisionShape shape =
+            divideShape({dividend, a.wordCount}, {divisor, (sameOperand ? a : b).wordCount});
+        if (referenceQuotient.wordCount != shape.quotientWords ||
+            referenceRemainder.wordCount != shape.remainderWords) {
+            fail(name + ": quotient and remainder in " +
+                 std::to_string(referenceQuotient.wordCount) + " and " +
+                 std::to_string(referenceRemainder.wordCount) + " words, expected " +
+                 std::to_string(shape.quotientWords) + " and " +
+                 std::to_string(shape.remainderWords));
+        }
     }
 
     const bool raised = raisesOverflow(call);
