@@ -200,90 +200,177 @@ void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
 /// below 2^991, so the bit-by-bit division could never meet capacity overflow with them.
 constexpr std::int32_t WORDWISE_DIVISOR_BITS = 990;
 
-/// Knuth's algorithm D: p >= d, 33 <= bits(d) <= WORDWISE_DIVISOR_BITS, both positive, results
-/// distinct objects that are not operands. Values and shapes as divideLong would give.
-void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                    BigInt& remainder) {
-    using word::DoubleWord;
-    const auto divisorBits = static_cast<std::uint32_t>(divisor.bitLength);
-    const std::uint32_t n = (divisorBits + 31) / 32; // significant divisor words, >= 2
-    const std::uint32_t length = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
-    const std::uint32_t steps = length - n; // quotient words 0..steps
-
-    // Normalise: shift both so that the divisor's top word has its top bit set. The dividend
-    // gains a word on top for the bits shifted out.
-    const int shift = std::countl_zero(divisor.words[n - 1]);
-    auto shiftedUp = [shift](Word highWord, Word lowWord) {
-        return shift == 0 ? highWord : (highWord << shift) | (lowWord >> (32 - shift));
-    };
-    Word v[MAX_WORDS];
-    for (std::uint32_t i = n - 1; i > 0; --i) {
-        v[i] = shiftedUp(divisor.words[i], divisor.words[i - 1]);
-    }
-    v[0] = divisor.words[0] << shift;
-    Word u[MAX_WORDS + 1];
-    u[length] = shift == 0 ? 0 : dividend.words[length - 1] >> (32 - shift);
-    for (std::uint32_t i = length - 1; i > 0; --i) {
-        u[i] = shiftedUp(dividend.words[i], dividend.words[i - 1]);
-    }
-    u[0] = dividend.words[0] << shift;
-
-    quotient.setInt(0);
-    quotient.resize(dividend.wordsNeeded()); // all zero
-
-    const Word top = v[n - 1];
-    const Word second = v[n - 2];
-    const WordDivisor byTop(top);
-    for (std::uint32_t j = steps + 1; j-- > 0;) {
-        // Estimate q = floor(u[j+n..j] / v) from the top words. Invariant: u[j+n] <= top.
-        const Word u2 = u[j + n];
-        const Word u1 = u[j + n - 1];
-        const Word u0 = u[j + n - 2];
-        Word estimate;
-        DoubleWord rest; // u2:u1 - estimate * top
-        if (u2 >= top) {
-            estimate = word::ALL_ONES;
-            rest = DoubleWord{u1} + top; // (top * 2^32 + u1) - (2^32 - 1) * top
-        } else {
-            Word scaled = byTop.scale(u2); // top is normalised, so this is u2 itself
-            estimate = byTop.divideStep(scaled, u1);
-            rest = byTop.unscale(scaled);
+/// Knuth's algorithm D on limbs of type L (32 or 64 bits): quotient[0..length-n] and
+/// remainder[0..n) of dividend[0..length) by divisor[0..n), whose top limbs are not zero,
+/// length >= n >= 1. A one-limb divisor is a short division.
+template <class L>
+void divideLimbs(const L* dividend, std::uint32_t length, const L* divisor, std::uint32_t n,
+                 L* quotient, L* remainder) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    constexpr L ALL_ONES = ~L{0};
+    if (n == 1) {
+        const word::Divisor<L> by(divisor[0]);
+        L scaled = 0;
+        for (std::uint32_t i = length; i-- > 0;) {
+            quotient[i] = by.divideStep(scaled, dividend[i]);
         }
-        // With the second divisor word the estimate becomes at most one too large.
-        while (rest <= word::ALL_ONES && DoubleWord{estimate} * second > ((rest << 32) | u0)) {
+        remainder[0] = by.unscale(scaled);
+        return;
+    }
+
+    // Normalise: shift both so that the divisor's top limb has its top bit set. The dividend
+    // gains a limb on top for the bits shifted out.
+    const int shift = std::countl_zero(divisor[n - 1]);
+    auto shiftedUp = [shift](L highLimb, L lowLimb) {
+        return shift == 0 ? highLimb
+                          : static_cast<L>((highLimb << shift) | (lowLimb >> (BITS - shift)));
+    };
+    L v[MAX_WORDS];
+    for (std::uint32_t i = n - 1; i > 0; --i) {
+        v[i] = shiftedUp(divisor[i], divisor[i - 1]);
+    }
+    v[0] = static_cast<L>(divisor[0] << shift);
+    L u[MAX_WORDS + 1];
+    u[length] = shift == 0 ? 0 : static_cast<L>(dividend[length - 1] >> (BITS - shift));
+    for (std::uint32_t i = length - 1; i > 0; --i) {
+        u[i] = shiftedUp(dividend[i], dividend[i - 1]);
+    }
+    u[0] = static_cast<L>(dividend[0] << shift);
+
+    const L top = v[n - 1];
+    const L second = v[n - 2];
+    const word::Divisor<L> byTop(top); // normalised, so its scaling is the identity
+    for (std::uint32_t j = length - n + 1; j-- > 0;) {
+        // Estimate q = floor(u[j+n..j] / v) from the top limbs. Invariant: u[j+n] <= top.
+        const L u2 = u[j + n];
+        const L u1 = u[j + n - 1];
+        const L u0 = u[j + n - 2];
+        L estimate;
+        Double rest; // u2:u1 - estimate * top
+        if (u2 >= top) {
+            estimate = ALL_ONES;
+            rest = Double{u1} + top; // (top * 2^N + u1) - (2^N - 1) * top
+        } else {
+            L scaled = u2;
+            estimate = byTop.divideStep(scaled, u1);
+            rest = scaled;
+        }
+        // With the second divisor limb the estimate becomes at most one too large.
+        while (rest <= ALL_ONES && Double{estimate} * second > ((rest << BITS) | u0)) {
             --estimate;
             rest += top;
         }
         // u[j..j+n] -= estimate * v
-        Word carry = 0;
-        Word borrow = 0;
+        L carry = 0;
+        L borrow = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
-            const Word product = word::multiplyAdd(estimate, v[i], carry);
-            const DoubleWord difference = DoubleWord{u[i + j]} - product - borrow;
-            u[i + j] = word::low(difference);
-            borrow = word::high(difference) & 1;
+            const Double product = Double{estimate} * v[i] + carry;
+            carry = static_cast<L>(product >> BITS);
+            const auto subtrahend = static_cast<L>(product);
+            const L minuend = u[i + j];
+            const auto difference = static_cast<L>(minuend - subtrahend);
+            // A borrow out when the subtrahend exceeds the minuend, or when the incoming borrow
+            // takes a zero difference below zero; never both.
+            u[i + j] = static_cast<L>(difference - borrow);
+            borrow = static_cast<L>((minuend < subtrahend) | (difference < borrow));
         }
-        const DoubleWord difference = DoubleWord{u[j + n]} - carry - borrow;
-        u[j + n] = word::low(difference);
-        if ((word::high(difference) & 1) != 0) {
+        const L topLimb = u[j + n];
+        const Double taken = Double{carry} + borrow; // up to 2^N: kept in the double limb
+        u[j + n] = static_cast<L>(topLimb - taken);
+        if (Double{topLimb} < taken) {
             // One too large: add the divisor back; the carry out cancels the borrow.
             --estimate;
-            Word addCarry = 0;
+            L addCarry = 0;
             for (std::uint32_t i = 0; i < n; ++i) {
-                u[i + j] = word::addWithCarry(u[i + j], v[i], addCarry);
+                const Double sum = Double{u[i + j]} + v[i] + addCarry;
+                u[i + j] = static_cast<L>(sum);
+                addCarry = static_cast<L>(sum >> BITS);
             }
-            u[j + n] += addCarry;
+            u[j + n] = static_cast<L>(u[j + n] + addCarry);
         }
-        quotient.words[j] = estimate;
+        quotient[j] = estimate;
     }
-    quotient.normalize();
-
-    // The remainder is u[0..n-1] shifted back down.
-    Word* const r = remainder.words;
+    // The remainder is u[0..n) shifted back down.
     for (std::uint32_t i = 0; i + 1 < n; ++i) {
-        r[i] = shift == 0 ? u[i] : (u[i] >> shift) | (u[i + 1] << (32 - shift));
+        remainder[i] =
+            shift == 0 ? u[i] : static_cast<L>((u[i] >> shift) | (u[i + 1] << (BITS - shift)));
     }
-    r[n - 1] = u[n - 1] >> shift;
+    remainder[n - 1] = static_cast<L>(u[n - 1] >> shift);
+}
+
+#if defined(__SIZEOF_INT128__)
+/// Where a 128-bit type exists the word-at-a-time division runs on 64-bit limbs: a quarter of
+/// the multiply-subtract steps.
+using DivisionLimb = word::LongWord;
+#else
+using DivisionLimb = Word;
+#endif
+constexpr std::uint32_t WORDS_PER_LIMB = sizeof(DivisionLimb) / sizeof(Word);
+
+/// words[0..count) as limbs, least significant first; returns the number of limbs.
+std::uint32_t toLimbs(const Word* words, std::uint32_t count, DivisionLimb* limbs) noexcept {
+    if constexpr (WORDS_PER_LIMB == 1) {
+        std::copy_n(words, count, limbs);
+        return count;
+    } else {
+        const std::uint32_t pairs = count / 2;
+        for (std::uint32_t i = 0; i < pairs; ++i) {
+            limbs[i] = word::loadPair(words + 2 * i);
+        }
+        if (count % 2 != 0) {
+            limbs[pairs] = words[count - 1];
+        }
+        return (count + 1) / 2;
+    }
+}
+
+/// limbs[0..limbCount) as words; writes WORDS_PER_LIMB words per limb.
+void toWords(const DivisionLimb* limbs, std::uint32_t limbCount, Word* words) noexcept {
+    if constexpr (WORDS_PER_LIMB == 1) {
+        std::copy_n(limbs, limbCount, words);
+    } else {
+        for (std::uint32_t i = 0; i < limbCount; ++i) {
+            word::storePair(words + 2 * i, limbs[i]);
+        }
+    }
+}
+
+/// Knuth's algorithm D: p >= d, 33 <= bits(d) <= WORDWISE_DIVISOR_BITS, both positive, results
+/// distinct objects that are not operands. Values and shapes as divideLong would give.
+void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                    BigInt& remainder) {
+    const auto divisorBits = static_cast<std::uint32_t>(divisor.bitLength);
+    const std::uint32_t n = (divisorBits + 31) / 32; // significant divisor words, >= 2
+    const std::uint32_t length = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
+
+    DivisionLimb dividendLimbs[MAX_WORDS];
+    DivisionLimb divisorLimbs[MAX_WORDS];
+    DivisionLimb quotientLimbs[MAX_WORDS];
+    DivisionLimb remainderLimbs[MAX_WORDS];
+    const std::uint32_t dividendLength = toLimbs(dividend.words, length, dividendLimbs);
+    const std::uint32_t divisorLength = toLimbs(divisor.words, n, divisorLimbs);
+    divideLimbs(dividendLimbs, dividendLength, divisorLimbs, divisorLength, quotientLimbs,
+                remainderLimbs);
+
+    // The limbs may carry one zero word more than the words in use; words past wordCount may
+    // hold anything, and the limbs never reach past MAX_WORDS.
+    // Only the quotient's low limbs can be non-zero; its bit length is read from them.
+    const std::uint32_t quotientLength = dividendLength - divisorLength + 1;
+    const std::uint32_t quotientWords = quotientLength * WORDS_PER_LIMB;
+    toWords(quotientLimbs, quotientLength, quotient.words);
+    quotient.wordCount = dividend.wordsNeeded();
+    if (quotientWords < quotient.wordCount) {
+        std::fill(quotient.words + quotientWords, quotient.words + quotient.wordCount, Word{0});
+    }
+    std::uint32_t top = quotientWords;
+    while (quotient.words[top - 1] == 0) {
+        --top; // the quotient is at least 1
+    }
+    quotient.bitLength =
+        static_cast<std::int32_t>(32 * (top - 1) + std::bit_width(quotient.words[top - 1]));
+    Word* const r = remainder.words;
+    toWords(remainderLimbs, divisorLength, r);
 
     // Its shape: the words that d needs, and one more in the full-width positive case, when
     // floor(r / 2^j) + d reaches 2^bits(d) for the quotient's lowest set bit j.

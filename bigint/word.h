@@ -166,9 +166,12 @@ template <class W> class Divisor {
 public:
     explicit constexpr Divisor(W divisor) noexcept
         : shift_(std::countl_zero(divisor)), normalized_(static_cast<W>(divisor << shift_)),
-          // (2^2N - 1) / dn lies between 2^N and 2^(N+1) - 1 for a normalised dn; dropping its
-          // top bit is the subtraction of 2^N.
-          reciprocal_(static_cast<W>(~Double{0} / normalized_)) {
+          // floor((2^2N - 1) / dn) - 2^N = floor(((2^N - 1 - dn) * 2^N + 2^N - 1) / dn): a
+          // dividend whose high word ~dn is below dn, so the quotient fits one word and the
+          // compiler's double-word division can take its one-instruction path.
+          reciprocal_(static_cast<W>(
+              ((Double{static_cast<W>(~normalized_)} << BITS) | static_cast<W>(~W{0})) /
+              normalized_)) {
         assert(divisor != 0);
     }
 
