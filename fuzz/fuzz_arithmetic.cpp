@@ -13,7 +13,10 @@
 // Every call must either leave the value GMP computes, in normalised form, with the operands
 // that are not results untouched, or raise capacity overflow with those operands untouched.
 // Where a limit is documented exactly (add, subtract, negate and both shifts) the overflow
-// must happen exactly there; elsewhere it is only forbidden below the documented bound.
+// must happen exactly there; elsewhere (multiply, divide) it is only forbidden below the
+// documented bound. The result's wordCount must be the one its method leaves, worked out here
+// from the values alone, and an aliased call must leave the same value and shape as a call
+// with separate objects.
 #include "oracle.h"
 
 #include <bigint/bigint.h>
