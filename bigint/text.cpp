@@ -20,6 +20,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <ostream>
 #include <type_traits>
 #include <utility>
@@ -58,9 +59,21 @@ std::uint32_t digitValue(char character) noexcept {
     return DIGIT_VALUES[static_cast<unsigned char>(character)];
 }
 
+constexpr char DIGIT_CHARACTERS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
 constexpr char digitCharacter(Word digit) noexcept {
-    return static_cast<char>(digit < 10 ? '0' + digit : 'A' + (digit - 10));
+    return DIGIT_CHARACTERS[digit];
 }
+
+/// "00" to "99": two decimal digits per division by 100.
+constexpr auto DECIMAL_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
 
 /// The largest power of the radix that fits a word, and its exponent.
 struct Chunk {
@@ -77,26 +90,43 @@ constexpr Chunk chunkFor(std::uint32_t radix) noexcept {
     return chunk;
 }
 
-/// Writes the `count` low digits of `value` in `radix`, least significant first.
-template <std::uint32_t Radix>
-char* writeDigits(Word value, std::uint32_t count, char* out) noexcept {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        *out++ = digitCharacter(value % Radix);
-        value /= Radix;
+/// Writes the `count` low digits of `value` in `radix` so that they end just before `end`, the
+/// least significant last; returns where they start. count 0 writes the digits up to the
+/// highest non-zero one.
+template <std::uint32_t Radix> char* writeDigits(Word value, std::uint32_t count, char* end) {
+    char* out = end;
+    const bool all = count == 0;
+    if constexpr (Radix == 10) {
+        for (; all ? value >= 10 : count >= 2; count -= all ? 0 : 2) {
+            out -= 2;
+            std::memcpy(out, &DECIMAL_PAIRS[2 * (value % 100)], 2);
+            value /= 100;
+        }
+        if (all ? value != 0 : count == 1) {
+            *--out = digitCharacter(value);
+        }
+    } else {
+        for (; all ? value != 0 : count > 0; count -= all ? 0 : 1) {
+            *--out = digitCharacter(value % Radix);
+            value /= Radix;
+        }
     }
     return out;
 }
 
-char* writeDigits(Word value, std::uint32_t count, std::uint32_t radix, char* out) noexcept {
+/// As writeDigits<Radix> for a radix known only at run time.
+char* writeDigits(Word value, std::uint32_t count, std::uint32_t radix, char* end) {
     // The common radices get a division by a constant, which compiles to a multiplication.
     switch (radix) {
     case 10:
-        return writeDigits<10>(value, count, out);
+        return writeDigits<10>(value, count, end);
     case 16:
-        return writeDigits<16>(value, count, out);
+        return writeDigits<16>(value, count, end);
     default:
-        for (std::uint32_t i = 0; i < count; ++i) {
-            *out++ = digitCharacter(value % radix);
+        char* out = end;
+        const bool all = count == 0;
+        for (; all ? value != 0 : count > 0; count -= all ? 0 : 1) {
+            *--out = digitCharacter(value % radix);
             value /= radix;
         }
         return out;
@@ -261,17 +291,20 @@ void BigInt::setText(const char* text, std::uint32_t radix) {
 
 namespace {
 
-/// The digits of a magnitude, least significant first, for toText. The magnitude is held in
-/// limbs of type L (32 or 64 bits), limbs[0..used) with used > 0, and is destroyed.
+/// Writes the digits of a magnitude so that they end just before `end`; returns where they
+/// start. The magnitude is held in limbs of type L (32 or 64 bits), limbs[0..used) with
+/// used > 0, and is destroyed.
 ///
 /// Each pass divides it by `chunk`, a power of the radix that fits one limb, radix^(2k) for the
-/// 32-bit chunk radix^k, and splits the remainder into two k-digit halves; the last pass, whose
-/// quotient is zero, writes only up to the highest non-zero digit.
+/// 32-bit chunk radix^k, and writes the remainder as two k-digit halves; the last pass, whose
+/// quotient is zero, writes only up to the highest non-zero digit. Digits come least
+/// significant first, so they are written from the end of the text backwards.
 template <class L>
-char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, char* out) noexcept {
+char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, char* end) {
     const Chunk half = chunkFor(radix);
     const L chunk = static_cast<L>(half.power) * (sizeof(L) > sizeof(Word) ? half.power : 1);
     const word::Divisor<L> by(chunk);
+    char* out = end;
     for (;;) {
         L scaledRemainder = 0;
         for (std::uint32_t i = used; i-- > 0;) {
@@ -281,25 +314,18 @@ char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, char* ou
             --used;
         }
         L remainder = by.unscale(scaledRemainder);
-        if (used == 0) {
-            // The most significant chunk: its digits up to the highest non-zero one.
-            if constexpr (sizeof(L) > sizeof(Word)) {
-                if (remainder >= half.power) {
-                    out = writeDigits(static_cast<Word>(remainder % half.power), half.digits, radix,
-                                      out);
-                    remainder /= half.power;
-                }
+        const bool last = used == 0;
+        if constexpr (sizeof(L) > sizeof(Word)) {
+            if (!last || remainder >= half.power) {
+                out =
+                    writeDigits(static_cast<Word>(remainder % half.power), half.digits, radix, out);
+                remainder /= half.power;
             }
-            for (auto rest = static_cast<Word>(remainder); rest != 0; rest /= radix) {
-                *out++ = digitCharacter(rest % radix);
-            }
+        }
+        out = writeDigits(static_cast<Word>(remainder), last ? 0 : half.digits, radix, out);
+        if (last) {
             return out;
         }
-        if constexpr (sizeof(L) > sizeof(Word)) {
-            out = writeDigits(static_cast<Word>(remainder % half.power), half.digits, radix, out);
-            remainder /= half.power;
-        }
-        out = writeDigits(static_cast<Word>(remainder), half.digits, radix, out);
     }
 }
 
@@ -321,6 +347,10 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
         *buffer++ = '-';
     }
     const std::uint32_t used = magnitude.wordsNeeded();
+    // The digits are formed from the end of a scratch text, then copied: the buffer receives
+    // exactly the text and its terminator.
+    char digits[MAX_WORDS * 32];
+    char* const end = digits + sizeof digits;
 #if defined(__SIZEOF_INT128__)
     // Pairs of words as 64-bit limbs: half the division steps, each on twice the bits.
     word::LongWord limbs[MAX_WORDS / 2 + 1];
@@ -329,12 +359,13 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
         const Word highWord = 2 * i + 1 < used ? magnitude.words[2 * i + 1] : 0;
         limbs[i] = (word::LongWord{highWord} << 32) | magnitude.words[2 * i];
     }
-    char* const end = writeMagnitude(limbs, limbCount, radix, buffer);
+    const char* const start = writeMagnitude(limbs, limbCount, radix, end);
 #else
-    char* const end = writeMagnitude(magnitude.words, used, radix, buffer);
+    const char* const start = writeMagnitude(magnitude.words, used, radix, end);
 #endif
-    *end = '\0';
-    std::reverse(buffer, end);
+    const auto length = static_cast<std::size_t>(end - start);
+    std::memcpy(buffer, start, length);
+    buffer[length] = '\0';
 }
 
 std::string BigInt::toString(std::uint32_t radix) const {
