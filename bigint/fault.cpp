@@ -27,14 +27,34 @@ FaultHandler setFaultHandler(FaultHandler handler) noexcept {
     return previous;
 }
 
+// The exceptions are thrown as copies of prototypes made once. The standard exception types
+// share their message between copies, so raising a fault allocates nothing from the heap; the
+// prototypes are made at start-up, before any operation can need them.
+namespace {
+
+const CapacityOverflow& capacityOverflowPrototype() {
+    static const CapacityOverflow prototype;
+    return prototype;
+}
+
+const DivisionByZero& divisionByZeroPrototype() {
+    static const DivisionByZero prototype;
+    return prototype;
+}
+
+[[maybe_unused]] const bool prototypesMade =
+    (capacityOverflowPrototype(), divisionByZeroPrototype(), true);
+
+} // namespace
+
 void raiseCapacityOverflow() {
     callHandler(Fault::CapacityOverflow);
-    throw CapacityOverflow();
+    throw capacityOverflowPrototype();
 }
 
 void raiseDivisionByZero() {
     if (installedHandler == nullptr) {
-        throw DivisionByZero();
+        throw divisionByZeroPrototype();
     }
     installedHandler(Fault::DivisionByZero);
 }

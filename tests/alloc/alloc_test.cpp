@@ -459,5 +459,32 @@ TEST(NoHeap, ResumedDivisionByZero) {
     EXPECT_TRUE(remainder.isZero());
 }
 
+TEST(NoHeap, RaisingAFault) {
+    // The exception object itself comes from the run-time's own exception storage, not from
+    // operator new; its message is shared with a copy made at start-up.
+    std::uint32_t words[MAX_WORDS] = {};
+    words[MAX_WORDS - 1] = 0x80000000U;
+    const BigInt mostNegative(words, MAX_WORDS);
+    std::uint32_t twoTo991[MAX_WORDS] = {};
+    twoTo991[30] = 1U << 31;
+    twoTo991[31] = 0;
+    const BigInt tooWide(twoTo991, MAX_WORDS);
+    const std::string tooLong(400, '9');
+    expectNoHeap("capacity overflow", [&] {
+        for (int i = 0; i < 3; ++i) {
+            BigInt copy(mostNegative);
+            BigInt sum;
+            EXPECT_THROW(copy.negate(), CapacityOverflow);
+            EXPECT_THROW(add(tooWide, BigInt(1), sum), CapacityOverflow);
+            EXPECT_THROW(BigInt(tooLong.c_str(), 10), CapacityOverflow);
+        }
+    });
+    expectNoHeap("division by zero", [&] {
+        BigInt quotient;
+        BigInt remainder;
+        EXPECT_THROW(divide(BigInt(1), BigInt(0), quotient, remainder), DivisionByZero);
+    });
+}
+
 } // namespace
 } // namespace bigint::testing
