@@ -8,37 +8,20 @@
 // which goes one bit at a time because its capacity limit depends on every running remainder.
 #include <bigint/bigint.h>
 
+#include "operands.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
-#include <vector>
 
 namespace {
 
 using bigint::BigInt;
-
-/// A positive value of exactly `bits` bits (at most 1023), fixed by `seed`.
-BigInt valueOfBits(std::uint32_t bits, std::uint32_t seed) {
-    std::mt19937 engine(seed);
-    std::vector<std::uint32_t> words(bits / 32 + 1);
-    for (auto& w : words) {
-        w = engine();
-    }
-    const std::uint32_t top = (bits - 1) / 32;
-    words.resize(top + 1);
-    const std::uint32_t topBits = bits - 32 * top;
-    words[top] &= topBits == 32 ? 0xFFFFFFFFU : (1U << topBits) - 1;
-    words[top] |= 1U << (topBits - 1);
-    if (topBits == 32) {
-        words.push_back(0); // keeps the reading positive
-    }
-    return BigInt(words.data(), static_cast<std::uint32_t>(words.size()));
-}
+using bigint::bench::positiveOfBits;
 
 void DivideShortByWord(benchmark::State& state) {
-    const BigInt dividend = valueOfBits(1000, 1);
-    const BigInt divisor = valueOfBits(32, 2);
+    const BigInt dividend = positiveOfBits(1000, 1);
+    const BigInt divisor = positiveOfBits(32, 2);
     BigInt quotient;
     BigInt remainder;
     for (auto _ : state) {
@@ -51,8 +34,8 @@ BENCHMARK(DivideShortByWord);
 
 /// The same top-down pass with one hardware division per word: the baseline of the reciprocal.
 void DivideShortByWordHardware(benchmark::State& state) {
-    const BigInt dividend = valueOfBits(1000, 1);
-    const std::uint64_t divisor = valueOfBits(32, 2).words[0];
+    const BigInt dividend = positiveOfBits(1000, 1);
+    const std::uint64_t divisor = positiveOfBits(32, 2).words[0];
     std::uint32_t quotient[bigint::MAX_WORDS];
     for (auto _ : state) {
         benchmark::DoNotOptimize(dividend.words);
@@ -69,7 +52,7 @@ void DivideShortByWordHardware(benchmark::State& state) {
 BENCHMARK(DivideShortByWordHardware);
 
 void DivideShortBy10(benchmark::State& state) {
-    const BigInt dividend = valueOfBits(1000, 1);
+    const BigInt dividend = positiveOfBits(1000, 1);
     const BigInt ten = 10;
     BigInt quotient;
     BigInt remainder;
@@ -84,7 +67,7 @@ BENCHMARK(DivideShortBy10);
 /// Decimal formatting's loop: divide by 10 with the quotient written back over the dividend
 /// until it is zero. Items are digits.
 void DivideBy10UntilZero(benchmark::State& state) {
-    const BigInt start = valueOfBits(1000, 1);
+    const BigInt start = positiveOfBits(1000, 1);
     const BigInt ten = 10;
     std::int64_t digits = 0;
     for (auto _ : state) {
@@ -101,8 +84,8 @@ void DivideBy10UntilZero(benchmark::State& state) {
 BENCHMARK(DivideBy10UntilZero);
 
 void DivideLong(benchmark::State& state) {
-    const BigInt dividend = valueOfBits(1000, 1);
-    const BigInt divisor = valueOfBits(static_cast<std::uint32_t>(state.range(0)), 3);
+    const BigInt dividend = positiveOfBits(1000, 1);
+    const BigInt divisor = positiveOfBits(static_cast<std::uint32_t>(state.range(0)), 3);
     BigInt quotient;
     BigInt remainder;
     for (auto _ : state) {
@@ -116,9 +99,9 @@ BENCHMARK(DivideLong)->ArgName("divisorBits")->Arg(33)->Arg(500)->Arg(990)->Arg(
 /// A negative dividend over a positive divisor: the magnitudes' division and the three
 /// corrections (d - r', q' + 1, the negation).
 void DivideLongMixedSigns(benchmark::State& state) {
-    BigInt dividend = valueOfBits(1000, 1);
+    BigInt dividend = positiveOfBits(1000, 1);
     dividend.negate();
-    const BigInt divisor = valueOfBits(500, 3);
+    const BigInt divisor = positiveOfBits(500, 3);
     BigInt quotient;
     BigInt remainder;
     for (auto _ : state) {

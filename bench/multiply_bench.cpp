@@ -12,40 +12,22 @@
 // benchmark checks its product by dividing it back.
 #include <bigint/bigint.h>
 
+#include "operands.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
 using bigint::BigInt;
-
-/// A positive value of exactly `bits` bits (1 to 991), its words drawn from `seed`.
-BigInt operand(std::uint32_t bits, std::uint64_t seed) {
-    std::vector<std::uint32_t> words(bits / 32 + 1, 0);
-    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
-    for (std::uint32_t i = 0; i < (bits + 31) / 32; ++i) {
-        // xorshift64*: plenty for operands that only need to look random to the carries.
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        words[i] = static_cast<std::uint32_t>((state * 0x2545F4914F6CDD1DULL) >> 32);
-    }
-    const std::uint32_t top = (bits - 1) / 32;
-    const std::uint32_t used = bits - 32 * top; // bits in the top word, 1 to 32
-    if (used < 32) {
-        words[top] &= (1U << used) - 1;
-    }
-    words[top] |= 1U << (used - 1);
-    return BigInt(words.data(), static_cast<std::uint32_t>(words.size()));
-}
+using bigint::bench::positiveOfBits;
 
 /// Times multiply(a, b, result) into a separate result, after checking the product.
 void timeProduct(benchmark::State& state, std::uint32_t bitsA, std::uint32_t bitsB) {
-    const BigInt a = operand(bitsA, bitsA);
-    const BigInt b = operand(bitsB, bitsB + 1000);
+    const BigInt a = positiveOfBits(bitsA, bitsA);
+    const BigInt b = positiveOfBits(bitsB, bitsB + 1000);
     BigInt product;
     bigint::multiply(a, b, product);
     BigInt quotient;

@@ -8,36 +8,19 @@
 // from a fixed seed; before timing, each benchmark checks that its text parses back.
 #include <bigint/bigint.h>
 
+#include "operands.h"
+
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
 using bigint::BigInt;
-
-/// A positive value of exactly `bits` bits (1 to 1023), its words drawn from `seed`.
-BigInt value(std::uint32_t bits, std::uint64_t seed) {
-    std::vector<std::uint32_t> words(bits / 32 + 1, 0);
-    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
-    for (std::uint32_t i = 0; i < (bits + 31) / 32; ++i) {
-        state ^= state >> 12; // xorshift64*
-        state ^= state << 25;
-        state ^= state >> 27;
-        words[i] = static_cast<std::uint32_t>((state * 0x2545F4914F6CDD1DULL) >> 32);
-    }
-    const std::uint32_t top = (bits - 1) / 32;
-    const std::uint32_t used = bits - 32 * top; // bits in the top word, 1 to 32
-    if (used < 32) {
-        words[top] &= (1U << used) - 1;
-    }
-    words[top] |= 1U << (used - 1);
-    return BigInt(words.data(), static_cast<std::uint32_t>(words.size()));
-}
+using bigint::bench::positiveOfBits;
 
 /// Room for the longest text of any radix: 1023 binary digits, a sign and the terminator.
 using TextBuffer = char[1026];
@@ -61,7 +44,7 @@ void reportDigits(benchmark::State& state, const std::string& text) {
 void toText(benchmark::State& state) {
     const auto radix = static_cast<std::uint32_t>(state.range(0));
     const auto bits = static_cast<std::uint32_t>(state.range(1));
-    const BigInt v = value(bits, bits);
+    const BigInt v = positiveOfBits(bits, bits);
     std::string text;
     if (!textOf(v, radix, text)) {
         state.SkipWithError("the text does not parse back");
@@ -80,7 +63,7 @@ void setText(benchmark::State& state) {
     const auto radix = static_cast<std::uint32_t>(state.range(0));
     const auto bits = static_cast<std::uint32_t>(state.range(1));
     std::string text;
-    if (!textOf(value(bits, bits), radix, text)) {
+    if (!textOf(positiveOfBits(bits, bits), radix, text)) {
         state.SkipWithError("the text does not parse back");
         return;
     }
@@ -96,7 +79,7 @@ void setText(benchmark::State& state) {
 void toTextByDigits(benchmark::State& state) {
     const auto radix = static_cast<std::uint32_t>(state.range(0));
     const auto bits = static_cast<std::uint32_t>(state.range(1));
-    const BigInt v = value(bits, bits);
+    const BigInt v = positiveOfBits(bits, bits);
     const BigInt radixValue(static_cast<std::int32_t>(radix));
     std::string text;
     if (!textOf(v, radix, text)) {
@@ -131,7 +114,7 @@ void setTextByDigits(benchmark::State& state) {
     const auto bits = static_cast<std::uint32_t>(state.range(1));
     const BigInt radixValue(static_cast<std::int32_t>(radix));
     std::string text;
-    if (!textOf(value(bits, bits), radix, text)) {
+    if (!textOf(positiveOfBits(bits, bits), radix, text)) {
         state.SkipWithError("the text does not parse back");
         return;
     }
@@ -151,7 +134,7 @@ void setTextByDigits(benchmark::State& state) {
 void gmpGetStr(benchmark::State& state) {
     const auto radix = static_cast<int>(state.range(0));
     const auto bits = static_cast<std::uint32_t>(state.range(1));
-    const BigInt v = value(bits, bits);
+    const BigInt v = positiveOfBits(bits, bits);
     mpz_t number;
     mpz_init(number);
     mpz_import(number, v.wordCount, -1, sizeof(std::uint32_t), 0, 0, v.words);
@@ -168,7 +151,7 @@ void gmpGetStr(benchmark::State& state) {
 void gmpSetStr(benchmark::State& state) {
     const auto radix = static_cast<int>(state.range(0));
     const auto bits = static_cast<std::uint32_t>(state.range(1));
-    const std::string text = value(bits, bits).toString(static_cast<std::uint32_t>(radix));
+    const std::string text = positiveOfBits(bits, bits).toString(static_cast<std::uint32_t>(radix));
     mpz_t number;
     mpz_init2(number, 1024);
     for (auto _ : state) {

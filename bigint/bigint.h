@@ -118,7 +118,13 @@ struct BigInt {
 
     /// The least number of words that hold the value with its sign bit, from bitLength alone:
     /// 0 for zero, n / 32 + 1 for n bits, (w - 1) / 32 + 1 for a negative value of width w.
-    [[nodiscard]] std::uint32_t wordsNeeded() const noexcept;
+    [[nodiscard]] std::uint32_t wordsNeeded() const noexcept {
+        // One bit more than the magnitude has, for the sign: 31 bits fit one word, 32 need two.
+        if (bitLength >= 0) {
+            return bitLength == 0 ? 0 : static_cast<std::uint32_t>(bitLength) / 32 + 1;
+        }
+        return (static_cast<std::uint32_t>(-bitLength) - 1) / 32 + 1;
+    }
 
     // --- Inspection -----------------------------------------------------------------------
 

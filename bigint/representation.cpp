@@ -96,15 +96,6 @@ void BigInt::resize(std::uint32_t count) {
     wordCount = count;
 }
 
-std::uint32_t BigInt::wordsNeeded() const noexcept {
-    if (bitLength >= 0) {
-        // One more bit than the magnitude has, for the sign: 31 bits fit one word, 32 need two.
-        // Zero comes out as 0 only through the explicit test, since 0 / 32 + 1 would be 1.
-        return bitLength == 0 ? 0 : static_cast<std::uint32_t>(bitLength) / 32 + 1;
-    }
-    return (static_cast<std::uint32_t>(-bitLength) - 1) / 32 + 1;
-}
-
 bool BigInt::testBit(std::uint32_t index) const noexcept {
     assert(index < 32 * wordCount && "testBit past the words in use");
     return (words[index / 32] >> (index % 32)) & 1;
