@@ -9,6 +9,9 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -252,6 +255,11 @@ TEST(EuclidProgram, ReadsATokenOfAnyLengthInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #else
+    // Valgrind, which preloads its core into the processes it runs, needs more still.
+    const char* preloaded = std::getenv("LD_PRELOAD");
+    if (preloaded != nullptr && std::strstr(preloaded, "vgpreload") != nullptr) {
+        GTEST_SKIP() << "valgrind reserves more address space than the limit allows";
+    }
     // 256 MiB of leading zeros before a 7, against a 128 MiB address space: a reader that kept
     // the whole token would run out of memory and lose the token (and the next); only the sign
     // and the digits after the leading zeros can matter.
