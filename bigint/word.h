@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace bigint::word {
 
 using Word = std::uint32_t;
@@ -71,11 +75,21 @@ inline void storePair(Word* words, DoubleWord pair) noexcept {
 
 /// out[i] = a[i] + (b[i] ^ flip) + carry for i in 0..count-1, carry 0 or 1 in and out. With
 /// flip = ALL_ONES and carry 1 this adds -b. out may be a or b: each index is read before it is
-/// written. Pairs of words are added as one 64-bit number, which halves the carry chain.
+/// written. Pairs of words are added as one 64-bit number, which halves the carry chain; on
+/// x86-64 the chain is the processor's own carry flag.
 inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::uint32_t count,
                        Word carry) noexcept {
     std::uint32_t i = 0;
     const DoubleWord flipPair = join(flip, flip);
+#if defined(__x86_64__)
+    unsigned char carryFlag = static_cast<unsigned char>(carry);
+    for (; i + 2 <= count; i += 2) {
+        unsigned long long sum = 0;
+        carryFlag = _addcarry_u64(carryFlag, loadPair(a + i), loadPair(b + i) ^ flipPair, &sum);
+        storePair(out + i, sum);
+    }
+    carry = carryFlag;
+#else
     for (; i + 2 <= count; i += 2) {
         const DoubleWord x = loadPair(a + i);
         const DoubleWord partial = x + (loadPair(b + i) ^ flipPair);
@@ -85,6 +99,7 @@ inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::
         carry = static_cast<Word>((partial < x) | (sum < partial));
         storePair(out + i, sum);
     }
+#endif
     if (i < count) {
         out[i] = addWithCarry(a[i], b[i] ^ flip, carry);
     }
