@@ -42,7 +42,12 @@ void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
     const BigInt& multiplicand = bMultiplies ? a : b;
 
     const std::uint32_t length = multiplicand.wordsNeeded();
-    result.resize(length + 1); // capacity overflow for a multiplicand of 992 bits or more
+    // The result is sized as resize(length + 1) would size it, capacity overflow for a
+    // multiplicand of 992 bits or more included, without filling the words the pass writes.
+    if (length + 1 > MAX_WORDS) {
+        raiseCapacityOverflow();
+    }
+    result.wordCount = length + 1;
 
     // The multiplicand is below 2^(32 * length - 1) and the multiplier below 2^32, so the final
     // carry is below 2^31: the top word keeps its sign bit clear and no further word is needed.
