@@ -200,12 +200,20 @@ void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
 /// below 2^991, so the bit-by-bit division could never meet capacity overflow with them.
 constexpr std::int32_t WORDWISE_DIVISOR_BITS = 990;
 
-/// Knuth's algorithm D on limbs of type L (32 or 64 bits): quotient[0..length-n] and
-/// remainder[0..n) of dividend[0..length) by divisor[0..n), whose top limbs are not zero,
-/// length >= n >= 1. A one-limb divisor is a short division.
+/// Knuth's algorithm D on limbs of type L (32 or 64 bits): divides u[0..length) by
+/// divisor[0..n), whose top limbs are not zero, length >= n >= 1. Writes the quotient to
+/// quotient[0..length-n] and leaves the remainder in u[0..n); u needs room for length + 1
+/// limbs. A one-limb divisor is a short division.
+///
+/// Knuth normalises both numbers, shifting them left until the divisor's top limb has its top
+/// bit set, so that the estimate of each quotient limb from the top limbs is good. Only those
+/// few top limbs enter an estimate, so here they alone are shifted, as windows read on the fly,
+/// and the multiply-subtract works on the numbers as they are: shifting both by the same amount
+/// changes neither the quotient nor whether a difference is negative, and the remainder needs
+/// no shifting back.
 template <class L>
-void divideLimbs(const L* dividend, std::uint32_t length, const L* divisor, std::uint32_t n,
-                 L* quotient, L* remainder) noexcept {
+void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
+                 L* quotient) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     constexpr L ALL_ONES = ~L{0};
@@ -213,39 +221,29 @@ void divideLimbs(const L* dividend, std::uint32_t length, const L* divisor, std:
         const word::Divisor<L> by(divisor[0]);
         L scaled = 0;
         for (std::uint32_t i = length; i-- > 0;) {
-            quotient[i] = by.divideStep(scaled, dividend[i]);
+            quotient[i] = by.divideStep(scaled, u[i]);
         }
-        remainder[0] = by.unscale(scaled);
+        u[0] = by.unscale(scaled);
         return;
     }
 
-    // Normalise: shift both so that the divisor's top limb has its top bit set. The dividend
-    // gains a limb on top for the bits shifted out.
+    // Limb i of a number shifted left by `shift`: its own low bits and the top of limb i - 1.
     const int shift = std::countl_zero(divisor[n - 1]);
-    auto shiftedUp = [shift](L highLimb, L lowLimb) {
-        return shift == 0 ? highLimb
-                          : static_cast<L>((highLimb << shift) | (lowLimb >> (BITS - shift)));
+    auto normalised = [shift](L limb, L below) {
+        return shift == 0 ? limb : static_cast<L>((limb << shift) | (below >> (BITS - shift)));
     };
-    L v[MAX_WORDS];
-    for (std::uint32_t i = n - 1; i > 0; --i) {
-        v[i] = shiftedUp(divisor[i], divisor[i - 1]);
-    }
-    v[0] = static_cast<L>(divisor[0] << shift);
-    L u[MAX_WORDS + 1];
-    u[length] = shift == 0 ? 0 : static_cast<L>(dividend[length - 1] >> (BITS - shift));
-    for (std::uint32_t i = length - 1; i > 0; --i) {
-        u[i] = shiftedUp(dividend[i], dividend[i - 1]);
-    }
-    u[0] = static_cast<L>(dividend[0] << shift);
-
-    const L top = v[n - 1];
-    const L second = v[n - 2];
+    const L top = normalised(divisor[n - 1], divisor[n - 2]);
+    const L second = normalised(divisor[n - 2], n >= 3 ? divisor[n - 3] : 0);
     const word::Divisor<L> byTop(top); // normalised, so its scaling is the identity
+
+    u[length] = 0; // the limb the normalising shift would fill
     for (std::uint32_t j = length - n + 1; j-- > 0;) {
-        // Estimate q = floor(u[j+n..j] / v) from the top limbs. Invariant: u[j+n] <= top.
-        const L u2 = u[j + n];
-        const L u1 = u[j + n - 1];
-        const L u0 = u[j + n - 2];
+        // Estimate q = floor(u[j+n..j] / divisor) from the top three limbs of the window,
+        // normalised. Invariant: u2 <= top, as the window is below divisor * 2^N.
+        const L below = j + n >= 3 ? u[j + n - 3] : 0;
+        const L u2 = normalised(u[j + n], u[j + n - 1]);
+        const L u1 = normalised(u[j + n - 1], u[j + n - 2]);
+        const L u0 = normalised(u[j + n - 2], below);
         L estimate;
         Double rest; // u2:u1 - estimate * top
         if (u2 >= top) {
@@ -261,11 +259,11 @@ void divideLimbs(const L* dividend, std::uint32_t length, const L* divisor, std:
             --estimate;
             rest += top;
         }
-        // u[j..j+n] -= estimate * v
+        // u[j..j+n] -= estimate * divisor
         L carry = 0;
         L borrow = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
-            const Double product = Double{estimate} * v[i] + carry;
+            const Double product = Double{estimate} * divisor[i] + carry;
             carry = static_cast<L>(product >> BITS);
             const auto subtrahend = static_cast<L>(product);
             const L minuend = u[i + j];
@@ -283,7 +281,7 @@ void divideLimbs(const L* dividend, std::uint32_t length, const L* divisor, std:
             --estimate;
             L addCarry = 0;
             for (std::uint32_t i = 0; i < n; ++i) {
-                const Double sum = Double{u[i + j]} + v[i] + addCarry;
+                const Double sum = Double{u[i + j]} + divisor[i] + addCarry;
                 u[i + j] = static_cast<L>(sum);
                 addCarry = static_cast<L>(sum >> BITS);
             }
@@ -291,12 +289,6 @@ void divideLimbs(const L* dividend, std::uint32_t length, const L* divisor, std:
         }
         quotient[j] = estimate;
     }
-    // The remainder is u[0..n) shifted back down.
-    for (std::uint32_t i = 0; i + 1 < n; ++i) {
-        remainder[i] =
-            shift == 0 ? u[i] : static_cast<L>((u[i] >> shift) | (u[i + 1] << (BITS - shift)));
-    }
-    remainder[n - 1] = static_cast<L>(u[n - 1] >> shift);
 }
 
 #if defined(__SIZEOF_INT128__)
@@ -344,14 +336,12 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     const std::uint32_t n = (divisorBits + 31) / 32; // significant divisor words, >= 2
     const std::uint32_t length = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
 
-    DivisionLimb dividendLimbs[MAX_WORDS];
+    DivisionLimb dividendLimbs[MAX_WORDS + 1]; // becomes the remainder
     DivisionLimb divisorLimbs[MAX_WORDS];
     DivisionLimb quotientLimbs[MAX_WORDS];
-    DivisionLimb remainderLimbs[MAX_WORDS];
     const std::uint32_t dividendLength = toLimbs(dividend.words, length, dividendLimbs);
     const std::uint32_t divisorLength = toLimbs(divisor.words, n, divisorLimbs);
-    divideLimbs(dividendLimbs, dividendLength, divisorLimbs, divisorLength, quotientLimbs,
-                remainderLimbs);
+    divideLimbs(dividendLimbs, dividendLength, divisorLimbs, divisorLength, quotientLimbs);
 
     // The limbs may carry one zero word more than the words in use; words past wordCount may
     // hold anything, and the limbs never reach past MAX_WORDS.
@@ -370,7 +360,7 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     quotient.bitLength =
         static_cast<std::int32_t>(32 * (top - 1) + std::bit_width(quotient.words[top - 1]));
     Word* const r = remainder.words;
-    toWords(remainderLimbs, divisorLength, r);
+    toWords(dividendLimbs, divisorLength, r);
 
     // Its shape: the words that d needs, and one more in the full-width positive case, when
     // floor(r / 2^j) + d reaches 2^bits(d) for the quotient's lowest set bit j.
