@@ -36,9 +36,10 @@
 // Word at a time
 // --------------
 // One pass over the remainder's words per dividend bit is slow, so divisors of 33 to 990 bits,
-// which can never meet capacity overflow, are divided a whole word of quotient at a time by
-// Knuth's algorithm D: each quotient word is estimated from the top two remainder words and
-// the divisor's top word (through its reciprocal), corrected by the divisor's second word so
+// which can never meet capacity overflow, are divided a whole limb of quotient at a time by
+// Knuth's algorithm D, on 64-bit limbs where the compiler has a 128-bit type and on the words
+// themselves otherwise: each quotient limb is estimated from the top limbs of the remainder and
+// the divisor's top limb (through its reciprocal), corrected by the divisor's second limb so
 // that it is at most one too large, and the rare excess is repaired by adding the divisor back.
 // The quotient and remainder are the same numbers as the bit-by-bit division gives, and so are
 // their shapes: the quotient has wordsNeeded(p) words, and the remainder the words of the last
@@ -47,6 +48,9 @@
 // or one more when d's bit length is 31 modulo 32 and that running remainder reached 2^bits(d)
 // (the full-width positive case). The bit-by-bit division stays in use for divisors of 991
 // bits and more, whose capacity limit depends on every running remainder on the way.
+//
+// A short division takes the divisors of up to 32 bits, as above, and where limbs are 64-bit
+// also the divisors of 33 to 64 bits, which are one limb.
 #include <bigint/bigint.h>
 
 #include "word.h"
