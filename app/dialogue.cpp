@@ -2,9 +2,9 @@
 
 #include <bigint/bigint.h>
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
-#include <string>
 
 namespace euclid {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using bigint::BigInt;
 
 // The longest decimal text of a BigInt is 310 characters with its sign and terminator.
-constexpr int TEXT_BUFFER_SIZE = 1024;
+constexpr std::size_t TEXT_BUFFER_SIZE = 1024;
 
 /// One text buffer per value of a line: a step line writes four values.
 struct TextBuffers {
@@ -41,12 +41,33 @@ bool isSeparator(int character) {
 /// leading zeros, and a sign.
 constexpr std::size_t KEPT_CHARACTERS = 400;
 
+/// The part of a token that can change its value, in a buffer on the stack.
+class Token {
+public:
+    void clear() noexcept { length_ = 0; }
+    /// Appends a character; beyond KEPT_CHARACTERS it is dropped.
+    void push(char character) noexcept {
+        if (length_ < KEPT_CHARACTERS) {
+            text_[length_++] = character;
+        }
+    }
+    /// The kept characters as NUL-terminated text.
+    [[nodiscard]] const char* text() noexcept {
+        text_[length_] = '\0';
+        return text_;
+    }
+
+private:
+    char text_[KEPT_CHARACTERS + 1];
+    std::size_t length_ = 0;
+};
+
 /// Reads the next whitespace-delimited token whole, however long, and parses it in radix 10;
 /// an ended or failed input gives empty text, which is zero. Only what can change the value is
 /// kept: the sign, the digits after the leading zeros (which never count), and the first
 /// KEPT_CHARACTERS of the rest. A token cut there has more digits than any readable integer,
 /// so it still parses to capacity overflow, and a token of any length never fills memory.
-void readInteger(std::istream& input, std::string& token, BigInt& value) {
+void readInteger(std::istream& input, Token& token, BigInt& value) {
     token.clear();
     // The sentry skips the leading whitespace, and fails on an ended or failed stream.
     const std::istream::sentry sentry(input);
@@ -56,7 +77,7 @@ void readInteger(std::istream& input, std::string& token, BigInt& value) {
         return character == std::char_traits<char>::eof() || isSeparator(character);
     };
     if (!atTokenEnd() && character == '-') {
-        token.push_back('-');
+        token.push('-');
         character = source->snextc();
     }
     bool sawZero = false;
@@ -66,17 +87,15 @@ void readInteger(std::istream& input, std::string& token, BigInt& value) {
     }
     // One zero stands for the run, so that what follows it is read as it would have been.
     if (sawZero && (atTokenEnd() || character < '1' || character > '9')) {
-        token.push_back('0');
+        token.push('0');
     }
     for (; !atTokenEnd(); character = source->snextc()) {
-        if (token.size() < KEPT_CHARACTERS) {
-            token.push_back(static_cast<char>(character));
-        }
+        token.push(static_cast<char>(character));
     }
     if (sentry && character == std::char_traits<char>::eof()) {
         input.setstate(std::ios::eofbit);
     }
-    value.setText(token.c_str(), 10);
+    value.setText(token.text(), 10);
 }
 
 } // namespace
@@ -87,7 +106,7 @@ int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors)
     BigInt quotient;
     BigInt remainder;
     TextBuffers buffers;
-    std::string token;
+    Token token;
 
     try {
         output << "Please type two integers:";

@@ -16,11 +16,16 @@
 // aligned allocators of the C library differ between platforms.
 #include <support/checks.h>
 
+#include <dialogue.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <istream>
 #include <new>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -457,6 +462,37 @@ TEST(NoHeap, ResumedDivisionByZero) {
     setFaultHandler(previous);
     EXPECT_TRUE(quotient.isZero());
     EXPECT_TRUE(remainder.isZero());
+}
+
+/// A stream buffer over fixed arrays: reads `input`, writes into `output`, and allocates
+/// nothing, so that the dialogue's own heap use shows.
+class FixedBuffer : public std::streambuf {
+public:
+    FixedBuffer(const std::string& input, char* output, std::size_t room) {
+        char* const begin = const_cast<char*>(input.data());
+        setg(begin, begin, begin + input.size());
+        setp(output, output + room);
+    }
+    [[nodiscard]] std::size_t written() const { return static_cast<std::size_t>(pptr() - pbase()); }
+};
+
+TEST(NoHeap, TheDialogue) {
+    // Tokens long enough that a std::string would leave its inline buffer.
+    const std::string input = "-000000000000000000001234567890123456789012345 98765432109876543210";
+    static char output[1 << 16];
+    char errors[256];
+    FixedBuffer in(input, output, sizeof output);
+    FixedBuffer out(input, output, sizeof output);
+    FixedBuffer err(input, errors, sizeof errors);
+    std::istream inputStream(&in);
+    std::ostream outputStream(&out);
+    std::ostream errorStream(&err);
+    int status = -1;
+    expectNoHeap("the dialogue",
+                 [&] { status = euclid::runDialogue(inputStream, outputStream, errorStream); });
+    EXPECT_EQ(status, euclid::EXIT_COMPLETE);
+    const std::string transcript(output, out.written());
+    EXPECT_NE(transcript.find("The answer is 15"), std::string::npos) << transcript;
 }
 
 TEST(NoHeap, RaisingAFault) {
