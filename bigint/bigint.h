@@ -31,10 +31,10 @@
 // need the normalised form.
 //
 // Capacity: MAX_WORDS = 32 words, so values run from -2^1023 to 2^1023 - 1. An operation that
-// would need more words raises Fault::CapacityOverflow (see fault.h) before it changes anything
-// that the caller can see in an unspecified state: an operand that is not a result keeps its
-// value, and a value that met the fault is still a valid value (its old one) where this header
-// says so.
+// would need more words raises Fault::CapacityOverflow (see fault.h) and returns no result. An
+// operand that is not a result is never changed; resize, clearToWords, negate and the shifts
+// leave their own object unchanged; what a result object holds afterwards is unspecified, and
+// it is to be assigned before it is used again.
 //
 // Aliasing: in every free function a result may be the same object as an operand, and operands
 // may be one object.

@@ -28,8 +28,9 @@ FaultHandler setFaultHandler(FaultHandler handler) noexcept {
 }
 
 // The exceptions are thrown as copies of prototypes made once. The standard exception types
-// share their message between copies, so raising a fault allocates nothing from the heap; the
-// prototypes are made at start-up, before any operation can need them.
+// share their message between copies, so raising a fault allocates no message (operator new is
+// never called); the exception object itself comes from the C++ run-time's exception allocator.
+// The prototypes are made at start-up, before any operation can need them.
 namespace {
 
 const CapacityOverflow& capacityOverflowPrototype() {

@@ -1,13 +1,14 @@
 // The integer faults of the bigint library and how they reach the caller.
 //
 // Two conditions can stop an operation: capacity overflow (a value would need more than
-// MAX_WORDS words) and division by zero. Each is raised through raiseFault, which first calls
-// the handler installed for the calling thread, if there is one, and then:
+// MAX_WORDS words) and division by zero. Each is raised through raiseCapacityOverflow or
+// raiseDivisionByZero, which first call the handler installed for the calling thread, if there
+// is one, and then:
 //
 //   - capacity overflow is not continuable: whether or not the handler returns, the raise ends
 //     in `throw CapacityOverflow`; the operation that met it never returns a result;
-//   - division by zero is continuable: if the handler returns, so does raiseFault, and `divide`
-//     goes on to set both of its results to zero; with no handler installed it throws
+//   - division by zero is continuable: if the handler returns, so does raiseDivisionByZero, and
+//     `divide` goes on to set both of its results to zero; with no handler installed it throws
 //     `DivisionByZero`.
 //
 // A handler may also leave by throwing an exception of its own, which then travels instead.
@@ -23,12 +24,14 @@ enum class Fault { CapacityOverflow, DivisionByZero };
 /// Thrown when an operation would need more than MAX_WORDS words.
 class CapacityOverflow : public std::overflow_error {
 public:
+    /// The exception with a message that names the capacity.
     CapacityOverflow();
 };
 
 /// Thrown by `divide` for a zero divisor when no installed handler resumes it.
 class DivisionByZero : public std::domain_error {
 public:
+    /// The exception with its message.
     DivisionByZero();
 };
 

@@ -3,9 +3,9 @@
 // Parsing has the meaning of one step per digit: the accumulated value is multiplied by the
 // radix in place, then the digit is added. Those steps fix the capacity limit: a step fails as
 // soon as the accumulated value times the radix reaches 2^991, where the multiplication or the
-// addition would need all 32 words for its operand. Far below that limit a whole chunk of
-// digits is taken in one pass (value * radix^k + chunk); near it, and for the last digit, which
-// decides the result's word count, the steps are taken one digit at a time.
+// addition would need all 32 words for its operand. All digits but the last are taken a chunk
+// at a time (value * radix^k + chunk); only the last digit's step is taken on its own, since its
+// product alone decides capacity and the result's word count (see setText).
 //
 // Formatting divides the magnitude repeatedly. Instead of one division per digit it divides by
 // a power of the radix that fits one limb (radix^k for 32-bit limbs, radix^2k for 64-bit limbs
@@ -23,7 +23,6 @@
 #include <cstring>
 #include <ostream>
 #include <type_traits>
-#include <utility>
 
 namespace bigint {
 
@@ -75,28 +74,34 @@ constexpr auto DECIMAL_PAIRS = [] {
     return pairs;
 }();
 
-/// The largest power of the radix that fits a word, and its exponent.
-struct Chunk {
-    Word power;
+/// A power of the radix and its exponent: how many digits one division by it takes.
+template <class L> struct Chunk {
+    L power;
     std::uint32_t digits;
 };
 
-constexpr Chunk chunkFor(std::uint32_t radix) noexcept {
-    Chunk chunk{radix, 1};
-    while (static_cast<word::DoubleWord>(chunk.power) * radix <= word::ALL_ONES) {
-        chunk.power *= radix;
+/// The largest power of the radix that fits a limb of type L.
+template <class L> constexpr Chunk<L> chunkFor(std::uint32_t radix) noexcept {
+    Chunk<L> chunk{static_cast<L>(radix), 1};
+    while (chunk.power <= static_cast<L>(~L{0}) / radix) {
+        chunk.power = static_cast<L>(chunk.power * radix);
         ++chunk.digits;
     }
     return chunk;
 }
 
+/// Radix 10 as a compile-time constant: its divisions and multiplications compile to
+/// multiplications by constants and to shifts.
+using Decimal = std::integral_constant<std::uint32_t, 10>;
+
 /// Writes the `count` low digits of `value` in `radix` so that they end just before `end`, the
 /// least significant last; returns where they start. count 0 writes the digits up to the
-/// highest non-zero one.
-template <std::uint32_t Radix> char* writeDigits(Word value, std::uint32_t count, char* end) {
+/// highest non-zero one. Radix is std::uint32_t, or a compile-time radix such as Decimal.
+template <class Radix>
+char* formatDigits(Word value, std::uint32_t count, Radix radix, char* end) noexcept {
     char* out = end;
     const bool all = count == 0;
-    if constexpr (Radix == 10) {
+    if constexpr (std::is_same_v<Radix, Decimal>) {
         for (; all ? value >= 10 : count >= 2; count -= all ? 0 : 2) {
             out -= 2;
             std::memcpy(out, &DECIMAL_PAIRS[2 * (value % 100)], 2);
@@ -107,29 +112,22 @@ template <std::uint32_t Radix> char* writeDigits(Word value, std::uint32_t count
         }
     } else {
         for (; all ? value != 0 : count > 0; count -= all ? 0 : 1) {
-            *--out = digitCharacter(value % Radix);
-            value /= Radix;
+            *--out = digitCharacter(value % radix);
+            value /= radix;
         }
     }
     return out;
 }
 
-/// As writeDigits<Radix> for a radix known only at run time.
-char* writeDigits(Word value, std::uint32_t count, std::uint32_t radix, char* end) {
-    // The common radices get a division by a constant, which compiles to a multiplication.
+/// formatDigits for a radix known only at run time; the common radices become constants.
+char* writeDigits(Word value, std::uint32_t count, std::uint32_t radix, char* end) noexcept {
     switch (radix) {
     case 10:
-        return writeDigits<10>(value, count, end);
+        return formatDigits(value, count, Decimal{}, end);
     case 16:
-        return writeDigits<16>(value, count, end);
+        return formatDigits(value, count, std::integral_constant<std::uint32_t, 16>{}, end);
     default:
-        char* out = end;
-        const bool all = count == 0;
-        for (; all ? value != 0 : count > 0; count -= all ? 0 : 1) {
-            *--out = digitCharacter(value % radix);
-            value /= radix;
-        }
-        return out;
+        return formatDigits(value, count, radix, end);
     }
 }
 
@@ -186,17 +184,6 @@ using ParseLimb = word::LongWord;
 using ParseLimb = Word;
 #endif
 
-/// The largest power of the radix that fits a limb of type L, and its exponent.
-template <class L> constexpr std::pair<L, std::uint32_t> limbChunkFor(std::uint32_t radix) {
-    L power = radix;
-    std::uint32_t digits = 1;
-    while (power <= static_cast<L>(~L{0}) / radix) {
-        power *= radix;
-        ++digits;
-    }
-    return {power, digits};
-}
-
 /// A value of 992 bits or more: the accumulated value times the radix has reached 2^991.
 constexpr std::uint32_t FIRST_FAILING_BITS = 992;
 
@@ -207,7 +194,7 @@ constexpr std::uint32_t FIRST_FAILING_BITS = 992;
 template <class Radix>
 std::uint32_t parseDigits(const char* text, Radix radix, std::uint32_t* words) {
     Accumulator<ParseLimb> value;
-    const auto [chunkPower, chunkDigits] = limbChunkFor<ParseLimb>(radix);
+    const auto [chunkPower, chunkDigits] = chunkFor<ParseLimb>(radix);
     // The digits are gathered into a chunk; a full chunk is multiplied in only once the next
     // character is known to be a digit too, so that the last digit always stays behind.
     ParseLimb chunk = 0;
@@ -281,8 +268,7 @@ void BigInt::setText(const char* text, std::uint32_t radix) {
     }
     // A parse that fails leaves this object zero: the words are written only after the last
     // step has succeeded.
-    wordCount = radix == 10 ? parseDigits(text, std::integral_constant<std::uint32_t, 10>{}, words)
-                            : parseDigits(text, radix, words);
+    wordCount = radix == 10 ? parseDigits(text, Decimal{}, words) : parseDigits(text, radix, words);
     normalize();
     if (negative) {
         negate();
@@ -295,14 +281,16 @@ namespace {
 /// start. The magnitude is held in limbs of type L (32 or 64 bits), limbs[0..used) with
 /// used > 0, and is destroyed.
 ///
-/// Each pass divides it by `chunk`, a power of the radix that fits one limb, radix^(2k) for the
-/// 32-bit chunk radix^k, and writes the remainder as two k-digit halves; the last pass, whose
-/// quotient is zero, writes only up to the highest non-zero digit. Digits come least
-/// significant first, so they are written from the end of the text backwards.
+/// Each pass divides it by the chunk of one limb and writes the remainder's digits: radix^k, the
+/// largest power of the radix that fits a word, for 32-bit limbs; its square radix^2k for
+/// 64-bit limbs, whose remainder is written as two k-digit words. The last pass, whose quotient
+/// is zero, writes only up to the highest non-zero digit. Digits come least significant first,
+/// so they are written from the end of the text backwards.
 template <class L>
 char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, char* end) {
-    const Chunk half = chunkFor(radix);
-    const L chunk = static_cast<L>(half.power) * (sizeof(L) > sizeof(Word) ? half.power : 1);
+    constexpr bool wordPairs = sizeof(L) > sizeof(Word);
+    const Chunk<Word> wordChunk = chunkFor<Word>(radix);
+    const L chunk = static_cast<L>(wordChunk.power) * (wordPairs ? wordChunk.power : 1);
     const word::Divisor<L> by(chunk);
     char* out = end;
     for (;;) {
@@ -315,14 +303,14 @@ char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, char* en
         }
         L remainder = by.unscale(scaledRemainder);
         const bool last = used == 0;
-        if constexpr (sizeof(L) > sizeof(Word)) {
-            if (!last || remainder >= half.power) {
-                out =
-                    writeDigits(static_cast<Word>(remainder % half.power), half.digits, radix, out);
-                remainder /= half.power;
+        if constexpr (wordPairs) {
+            if (!last || remainder >= wordChunk.power) {
+                out = writeDigits(static_cast<Word>(remainder % wordChunk.power), wordChunk.digits,
+                                  radix, out);
+                remainder /= wordChunk.power;
             }
         }
-        out = writeDigits(static_cast<Word>(remainder), last ? 0 : half.digits, radix, out);
+        out = writeDigits(static_cast<Word>(remainder), last ? 0 : wordChunk.digits, radix, out);
         if (last) {
             return out;
         }
@@ -369,13 +357,13 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
 }
 
 std::string BigInt::toString(std::uint32_t radix) const {
-    char text[MAX_WORDS * 32 + 2]; // 1023 binary digits, a sign and the terminator
+    char text[MAX_WORDS * 32 + 1]; // 1023 binary digits, a sign and the terminator
     toText(text, radix);
     return text;
 }
 
 std::ostream& operator<<(std::ostream& stream, const BigInt& value) {
-    char text[MAX_WORDS * 32 + 2];
+    char text[MAX_WORDS * 32 + 1];
     value.toText(text, 10);
     return stream << text;
 }
