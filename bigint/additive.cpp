@@ -1,6 +1,7 @@
 // Negation, doubling, word shifts, addition and subtraction.
 #include <bigint/bigint.h>
 
+#include "sizes.h"
 #include "word.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ void BigInt::shiftLeftWords(std::uint32_t count) {
     }
 }
 
-namespace {
+namespace detail {
 
 /// wordsNeeded() of -value, from the size code alone except at one boundary. Negation turns a
 /// positive n-bit value into width n + 1, or width n for a power of two, and a negative value
@@ -127,16 +128,19 @@ std::uint32_t wordsNeededNegated(const BigInt& value) noexcept {
     return bits / 32 + 1;
 }
 
+} // namespace detail
+
+namespace {
+
 /// result = a + b, or a - b when `negateB`: the sum a + (-b) formed without a copy of -b, read
 /// word by word as ~b + 1. Both give exactly what add(a, -b, result) would give.
 void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
     if (negateB && b.isZero()) {
         negateB = false; // -0 is 0; the +1 of ~b + 1 would otherwise run off the top
     }
-    if (negateB && b.bitLength == -static_cast<std::int32_t>(32 * MAX_WORDS)) {
-        raiseCapacityOverflow(); // -(-2^1023) needs one word more than MAX_WORDS
-    }
-    const std::uint32_t neededB = negateB ? wordsNeededNegated(b) : b.wordsNeeded();
+    // -(-2^1023) needs 33 words, so the sizing below raises capacity overflow for it, before
+    // anything changes, as the negation of a copy would.
+    const std::uint32_t neededB = negateB ? detail::wordsNeededNegated(b) : b.wordsNeeded();
     const std::uint32_t width = std::max(a.wordsNeeded(), neededB);
     // Everything read from the operands' headers is taken before result, which may be one of
     // them, is resized.

@@ -53,6 +53,7 @@
 // also the divisors of 33 to 64 bits, which are one limb.
 #include <bigint/bigint.h>
 
+#include "sizes.h"
 #include "word.h"
 
 #include <algorithm>
@@ -164,9 +165,7 @@ void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
     quotient.setInt(0);
     quotient.resize(dividend.wordsNeeded()); // all zero: zero grows with zero words
 
-    BigInt negatedDivisor(divisor);
-    negatedDivisor.negate();
-    const std::uint32_t negatedDivisorWords = negatedDivisor.wordsNeeded();
+    const std::uint32_t negatedDivisorWords = detail::wordsNeededNegated(divisor);
 
     // Gathering: the top bits of p, as many as it takes to reach d.
     const auto dividendBits = static_cast<std::uint32_t>(dividend.bitLength);
