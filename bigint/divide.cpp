@@ -7,8 +7,9 @@
 // divides a positive dividend p by a positive divisor d, by one of three methods:
 //
 //   d > p             the quotient is 0 and the remainder a copy of p;
-//   d fits one word   short division: one double-word-by-word step per word of p, top first,
-//                     through the divisor's precomputed reciprocal;
+//   d fits one word   short division: one double-word-by-word step per word of p (per pair of
+//                     words where the compiler has a 128-bit type), top first, through the
+//                     divisor's precomputed reciprocal;
 //   otherwise         restoring shift-subtract long division, one dividend bit at a time.
 //
 // The long division
@@ -49,8 +50,8 @@
 // (the full-width positive case). The bit-by-bit division stays in use for divisors of 991
 // bits and more, whose capacity limit depends on every running remainder on the way.
 //
-// A short division takes the divisors of up to 32 bits, as above, and where limbs are 64-bit
-// also the divisors of 33 to 64 bits, which are one limb.
+// Where limbs are 64-bit, divisors of 33 to 64 bits are one limb: divideLimbs divides by them
+// with its one-limb path, and the results take the long division's shapes.
 #include <bigint/bigint.h>
 
 #include "sizes.h"
@@ -133,8 +134,9 @@ void subtractDivisor(BigInt& remainder, const BigInt& divisor, std::uint32_t neg
     remainder.normalize();
 }
 
-/// Sets `remainder` to the bits [from, from + count) of p, with d's word count and exact size
-/// code: the state in which gathering the top bits one by one would leave it.
+/// Sets `remainder` to the bits [from, from + count) of p, in `wordCount` words (those that d
+/// needs) and with its exact size code: the state in which gathering the top bits one by one
+/// would leave it.
 void takeTopBits(const BigInt& dividend, std::uint32_t from, std::uint32_t count,
                  std::uint32_t wordCount, BigInt& remainder) {
     auto dividendWord = [&](std::uint32_t i) -> Word {
@@ -242,7 +244,9 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
     u[length] = 0; // the limb the normalising shift would fill
     for (std::uint32_t j = length - n + 1; j-- > 0;) {
         // Estimate q = floor(u[j+n..j] / divisor) from the top three limbs of the window,
-        // normalised. Invariant: u2 <= top, as the window is below divisor * 2^N.
+        // normalised: read as the fully shifted number would have them (the lowest takes its
+        // low bits from the limb below, which may lie below the window; the floor quotient is
+        // the same). Invariant: u2 <= top, as the window is below divisor * 2^N.
         const L below = j + n >= 3 ? u[j + n - 3] : 0;
         const L u2 = normalised(u[j + n], u[j + n - 1]);
         const L u1 = normalised(u[j + n - 1], u[j + n - 2]);
@@ -347,8 +351,8 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     divideLimbs(dividendLimbs, dividendLength, divisorLimbs, divisorLength, quotientLimbs);
 
     // The limbs may carry one zero word more than the words in use; words past wordCount may
-    // hold anything, and the limbs never reach past MAX_WORDS.
-    // Only the quotient's low limbs can be non-zero; its bit length is read from them.
+    // hold anything, and the limbs never reach past MAX_WORDS. Only the quotientLength low limbs
+    // are written; the words above them, up to wordCount, are cleared here.
     const std::uint32_t quotientLength = dividendLength - divisorLength + 1;
     const std::uint32_t quotientWords = quotientLength * WORDS_PER_LIMB;
     toWords(quotientLimbs, quotientLength, quotient.words);
