@@ -19,9 +19,8 @@ namespace {
 using bigint::BigInt;
 using bigint::bench::positiveOfBits;
 
-void DivideShortByWord(benchmark::State& state) {
-    const BigInt dividend = positiveOfBits(1000, 1);
-    const BigInt divisor = positiveOfBits(32, 2);
+/// Times divide(dividend, divisor, quotient, remainder) into two separate results.
+void timeDivision(benchmark::State& state, const BigInt& dividend, const BigInt& divisor) {
     BigInt quotient;
     BigInt remainder;
     for (auto _ : state) {
@@ -29,6 +28,11 @@ void DivideShortByWord(benchmark::State& state) {
         benchmark::DoNotOptimize(quotient);
         benchmark::DoNotOptimize(remainder);
     }
+}
+
+void DivideShortByWord(benchmark::State& state) {
+    const BigInt dividend = positiveOfBits(1000, 1);
+    timeDivision(state, dividend, positiveOfBits(32, 2));
 }
 BENCHMARK(DivideShortByWord);
 
@@ -85,14 +89,7 @@ BENCHMARK(DivideBy10UntilZero);
 
 void DivideLong(benchmark::State& state) {
     const BigInt dividend = positiveOfBits(1000, 1);
-    const BigInt divisor = positiveOfBits(static_cast<std::uint32_t>(state.range(0)), 3);
-    BigInt quotient;
-    BigInt remainder;
-    for (auto _ : state) {
-        divide(dividend, divisor, quotient, remainder);
-        benchmark::DoNotOptimize(quotient);
-        benchmark::DoNotOptimize(remainder);
-    }
+    timeDivision(state, dividend, positiveOfBits(static_cast<std::uint32_t>(state.range(0)), 3));
 }
 BENCHMARK(DivideLong)->ArgName("divisorBits")->Arg(33)->Arg(500)->Arg(990)->Arg(991);
 
@@ -101,14 +98,7 @@ BENCHMARK(DivideLong)->ArgName("divisorBits")->Arg(33)->Arg(500)->Arg(990)->Arg(
 void DivideLongMixedSigns(benchmark::State& state) {
     BigInt dividend = positiveOfBits(1000, 1);
     dividend.negate();
-    const BigInt divisor = positiveOfBits(500, 3);
-    BigInt quotient;
-    BigInt remainder;
-    for (auto _ : state) {
-        divide(dividend, divisor, quotient, remainder);
-        benchmark::DoNotOptimize(quotient);
-        benchmark::DoNotOptimize(remainder);
-    }
+    timeDivision(state, dividend, positiveOfBits(500, 3));
 }
 BENCHMARK(DivideLongMixedSigns);
 
