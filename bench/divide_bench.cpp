@@ -89,7 +89,16 @@ BENCHMARK(DivideBy10UntilZero);
 
 void DivideLong(benchmark::State& state) {
     const BigInt dividend = positiveOfBits(1000, 1);
-    timeDivision(state, dividend, positiveOfBits(static_cast<std::uint32_t>(state.range(0)), 3));
+    const auto bits = static_cast<std::uint32_t>(state.range(0));
+    if (bits < 991) {
+        timeDivision(state, dividend, positiveOfBits(bits, 3));
+        return;
+    }
+    // A 991-bit divisor divides only while the running remainder stays below 992 bits, which
+    // 2^990 guarantees (the remainder stays below 2^991); a random one may meet the capacity.
+    std::uint32_t powerOfTwo[bigint::MAX_WORDS] = {};
+    powerOfTwo[bits / 32] = 1U << (bits - 1) % 32;
+    timeDivision(state, dividend, BigInt(powerOfTwo, bits / 32 + 1));
 }
 BENCHMARK(DivideLong)->ArgName("divisorBits")->Arg(33)->Arg(500)->Arg(990)->Arg(991);
 
