@@ -1,7 +1,6 @@
 // Negation, doubling, word shifts, addition and subtraction.
 #include <bigint/bigint.h>
 
-#include "sizes.h"
 #include "word.h"
 
 #include <algorithm>
@@ -99,7 +98,7 @@ void BigInt::shiftLeftWords(std::uint32_t count) {
     }
 }
 
-namespace detail {
+namespace {
 
 /// wordsNeeded() of -value, from the size code alone except at one boundary. Negation turns a
 /// positive n-bit value into width n + 1, or width n for a power of two, and a negative value
@@ -128,10 +127,6 @@ std::uint32_t wordsNeededNegated(const BigInt& value) noexcept {
     return bits / 32 + 1;
 }
 
-} // namespace detail
-
-namespace {
-
 /// result = a + b, or a - b when `negateB`: the sum a + (-b) formed without a copy of -b, read
 /// word by word as ~b + 1. Both give exactly what add(a, -b, result) would give.
 void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
@@ -140,7 +135,7 @@ void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
     }
     // -(-2^1023) needs 33 words, so the sizing below raises capacity overflow for it, before
     // anything changes, as the negation of a copy would.
-    const std::uint32_t neededB = negateB ? detail::wordsNeededNegated(b) : b.wordsNeeded();
+    const std::uint32_t neededB = negateB ? wordsNeededNegated(b) : b.wordsNeeded();
     const std::uint32_t width = std::max(a.wordsNeeded(), neededB);
     // Everything read from the operands' headers is taken before result, which may be one of
     // them, is resized.

@@ -54,7 +54,6 @@
 // with its one-limb path, and the results take the long division's shapes.
 #include <bigint/bigint.h>
 
-#include "sizes.h"
 #include "word.h"
 
 #include <algorithm>
@@ -63,147 +62,8 @@
 namespace bigint {
 
 using word::Word;
-using word::WordDivisor;
 
 namespace {
-
-/// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
-void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                  BigInt& remainder) {
-    quotient.clearToWords(dividend.wordCount);
-    // Words above the ones p needs are zero and give zero quotient words under a zero carry.
-    const std::uint32_t used = dividend.wordsNeeded();
-    std::fill(quotient.words + used, quotient.words + dividend.wordCount, Word{0});
-    const Word* const from = dividend.words;
-    Word* const to = quotient.words;
-#if defined(__SIZEOF_INT128__)
-    // Two words at a time as one 64-bit limb: the quotient limb is the two quotient words the
-    // word-by-word division would give, and the remainder stays below d, within one word.
-    using word::LongWord;
-    const word::Divisor<LongWord> by(divisor.words[0]);
-    LongWord scaledCarry = 0;
-    std::uint32_t i = used;
-    if (i % 2 == 1) {
-        --i;
-        to[i] = static_cast<Word>(by.divideStep(scaledCarry, from[i]));
-    }
-    for (; i > 0; i -= 2) {
-        const LongWord limb = (LongWord{from[i - 1]} << 32) | from[i - 2];
-        const LongWord quotientLimb = by.divideStep(scaledCarry, limb);
-        to[i - 1] = static_cast<Word>(quotientLimb >> 32);
-        to[i - 2] = static_cast<Word>(quotientLimb);
-    }
-    const auto carry = static_cast<Word>(by.unscale(scaledCarry));
-#else
-    const WordDivisor by(divisor.words[0]);
-    Word scaledCarry = 0;
-    for (std::uint32_t i = used; i-- > 0;) {
-        to[i] = by.divideStep(scaledCarry, from[i]);
-    }
-    const Word carry = by.unscale(scaledCarry);
-#endif
-    remainder.words[0] = carry;
-    remainder.wordCount = 1;
-    if ((carry & word::TOP_BIT) != 0) {
-        remainder.words[1] = 0; // keeps a remainder of 32 bits positive
-        remainder.wordCount = 2;
-    }
-    remainder.normalize();
-    quotient.normalize();
-}
-
-/// r = r - d for the long division, with r >= d: the value and shape that
-/// subtract(r, d, r) gives, without its negated copy of d. `negatedDivisorWords` is
-/// wordsNeeded(-d).
-void subtractDivisor(BigInt& remainder, const BigInt& divisor, std::uint32_t negatedDivisorWords) {
-    // subtract adds -d over one word more than the wider operand needs and, the sum having
-    // opposite signs, keeps `width` words of it.
-    const std::uint32_t width = std::max(remainder.wordsNeeded(), negatedDivisorWords);
-    if (width + 1 > MAX_WORDS) {
-        raiseCapacityOverflow();
-    }
-    remainder.resize(width); // a full-width positive r grows by a zero word here
-    Word borrow = 0;
-    for (std::uint32_t i = 0; i < width; ++i) {
-        const Word subtrahend = i < divisor.wordCount ? divisor.words[i] : 0;
-        const word::DoubleWord difference =
-            word::DoubleWord{remainder.words[i]} - subtrahend - borrow;
-        remainder.words[i] = word::low(difference);
-        borrow = word::high(difference) & 1; // 1 when the difference wrapped
-    }
-    remainder.normalize();
-}
-
-/// Sets `remainder` to the bits [from, from + count) of p, in `wordCount` words (those that d
-/// needs) and with its exact size code: the state in which gathering the top bits one by one
-/// would leave it.
-void takeTopBits(const BigInt& dividend, std::uint32_t from, std::uint32_t count,
-                 std::uint32_t wordCount, BigInt& remainder) {
-    auto dividendWord = [&](std::uint32_t i) -> Word {
-        return i < dividend.wordCount ? dividend.words[i] : 0;
-    };
-    const std::uint32_t firstWord = from / 32;
-    const std::uint32_t offset = from % 32;
-    for (std::uint32_t j = 0; j < wordCount; ++j) {
-        Word bits = dividendWord(firstWord + j) >> offset;
-        if (offset != 0) {
-            bits |= dividendWord(firstWord + j + 1) << (32 - offset);
-        }
-        remainder.words[j] = bits;
-    }
-    // Clear what lies above the top `count` bits.
-    const std::uint32_t fullWords = count / 32;
-    if (fullWords < wordCount) {
-        remainder.words[fullWords] &= (Word{1} << (count % 32)) - 1;
-        std::fill(remainder.words + fullWords + 1, remainder.words + wordCount, Word{0});
-    }
-    remainder.wordCount = wordCount;
-    remainder.bitLength = static_cast<std::int32_t>(count);
-}
-
-/// Restoring long division: p >= d > 2^32 - 1, both positive, results distinct from operands.
-void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                BigInt& remainder) {
-    quotient.setInt(0);
-    quotient.resize(dividend.wordsNeeded()); // all zero: zero grows with zero words
-
-    const std::uint32_t negatedDivisorWords = detail::wordsNeededNegated(divisor);
-
-    // Gathering: the top bits of p, as many as it takes to reach d.
-    const auto dividendBits = static_cast<std::uint32_t>(dividend.bitLength);
-    const auto divisorBits = static_cast<std::uint32_t>(divisor.bitLength);
-    std::uint32_t bit = dividendBits - divisorBits; // index of the last bit taken in
-    takeTopBits(dividend, bit, divisorBits, divisor.wordsNeeded(), remainder);
-    if (remainder.isLess(divisor)) {
-        --bit; // p >= d, so p has a further bit when its top divisorBits bits are below d
-        takeTopBits(dividend, bit, divisorBits + 1, divisor.wordsNeeded(), remainder);
-    }
-
-    for (;;) {
-        if (!remainder.isLess(divisor)) {
-            subtractDivisor(remainder, divisor, negatedDivisorWords);
-            quotient.words[bit / 32] |= Word{1} << (bit % 32);
-        }
-        if (bit == 0) {
-            break;
-        }
-        --bit;
-        remainder.shiftLeftOne();
-        if (dividend.testBit(bit)) {
-            // r was just doubled, so its bit 0 is clear and setting it keeps its length,
-            // unless r was zero.
-            remainder.words[0] |= 1;
-            if (remainder.bitLength == 0) {
-                remainder.bitLength = 1;
-            }
-        }
-    }
-    quotient.normalize();
-}
-
-/// Divisors up to this many bits are divided a word at a time: their running remainder stays
-/// below 2^991, so the bit-by-bit division could never meet capacity overflow with them.
-constexpr std::int32_t WORDWISE_DIVISOR_BITS = 990;
 
 /// Knuth's algorithm D on limbs of type L (32 or 64 bits): divides u[0..length) by
 /// divisor[0..n), whose top limbs are not zero, length >= n >= 1. Writes the quotient to
@@ -299,8 +159,8 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
 }
 
 #if defined(__SIZEOF_INT128__)
-/// Where a 128-bit type exists the word-at-a-time division runs on 64-bit limbs: a quarter of
-/// the multiply-subtract steps.
+/// Where a 128-bit type exists the short and the word-at-a-time division run on 64-bit limbs:
+/// half the division steps, and a quarter of the multiply-subtract steps.
 using DivisionLimb = word::LongWord;
 #else
 using DivisionLimb = Word;
@@ -334,6 +194,104 @@ void toWords(const DivisionLimb* limbs, std::uint32_t limbCount, Word* words) no
         }
     }
 }
+
+/// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
+void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                  BigInt& remainder) {
+    // The one-limb path of divideLimbs over the words that carry p; the words above them are
+    // zero and give zero quotient words under a zero carry.
+    const std::uint32_t used = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
+    DivisionLimb limbs[MAX_WORDS + 1];
+    DivisionLimb quotientLimbs[MAX_WORDS];
+    const std::uint32_t length = toLimbs(dividend.words, used, limbs);
+    const DivisionLimb by = divisor.words[0];
+    divideLimbs(limbs, length, &by, 1, quotientLimbs);
+
+    quotient.clearToWords(dividend.wordCount);
+    toWords(quotientLimbs, length, quotient.words); // at most one zero word past `used`
+    const std::uint32_t written = length * WORDS_PER_LIMB;
+    if (written < quotient.wordCount) {
+        std::fill(quotient.words + written, quotient.words + quotient.wordCount, Word{0});
+    }
+    const auto carry = static_cast<Word>(limbs[0]); // below d, so within one word
+    remainder.words[0] = carry;
+    remainder.wordCount = 1;
+    if ((carry & word::TOP_BIT) != 0) {
+        remainder.words[1] = 0; // keeps a remainder of 32 bits positive
+        remainder.wordCount = 2;
+    }
+    remainder.normalize();
+    quotient.normalize();
+}
+
+/// Sets `remainder` to the bits [from, from + count) of p, in `wordCount` words (those that d
+/// needs) and with its exact size code: the state in which gathering the top bits one by one
+/// would leave it.
+void takeTopBits(const BigInt& dividend, std::uint32_t from, std::uint32_t count,
+                 std::uint32_t wordCount, BigInt& remainder) {
+    auto dividendWord = [&](std::uint32_t i) -> Word {
+        return i < dividend.wordCount ? dividend.words[i] : 0;
+    };
+    const std::uint32_t firstWord = from / 32;
+    const std::uint32_t offset = from % 32;
+    for (std::uint32_t j = 0; j < wordCount; ++j) {
+        Word bits = dividendWord(firstWord + j) >> offset;
+        if (offset != 0) {
+            bits |= dividendWord(firstWord + j + 1) << (32 - offset);
+        }
+        remainder.words[j] = bits;
+    }
+    // Clear what lies above the top `count` bits.
+    const std::uint32_t fullWords = count / 32;
+    if (fullWords < wordCount) {
+        remainder.words[fullWords] &= (Word{1} << (count % 32)) - 1;
+        std::fill(remainder.words + fullWords + 1, remainder.words + wordCount, Word{0});
+    }
+    remainder.wordCount = wordCount;
+    remainder.bitLength = static_cast<std::int32_t>(count);
+}
+
+/// Restoring long division: p >= d > 2^32 - 1, both positive, results distinct from operands.
+void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                BigInt& remainder) {
+    quotient.setInt(0);
+    quotient.resize(dividend.wordsNeeded()); // all zero: zero grows with zero words
+
+    // Gathering: the top bits of p, as many as it takes to reach d.
+    const auto dividendBits = static_cast<std::uint32_t>(dividend.bitLength);
+    const auto divisorBits = static_cast<std::uint32_t>(divisor.bitLength);
+    std::uint32_t bit = dividendBits - divisorBits; // index of the last bit taken in
+    takeTopBits(dividend, bit, divisorBits, divisor.wordsNeeded(), remainder);
+    if (remainder.isLess(divisor)) {
+        --bit; // p >= d, so p has a further bit when its top divisorBits bits are below d
+        takeTopBits(dividend, bit, divisorBits + 1, divisor.wordsNeeded(), remainder);
+    }
+
+    for (;;) {
+        if (!remainder.isLess(divisor)) {
+            subtract(remainder, divisor, remainder);
+            quotient.words[bit / 32] |= Word{1} << (bit % 32);
+        }
+        if (bit == 0) {
+            break;
+        }
+        --bit;
+        remainder.shiftLeftOne();
+        if (dividend.testBit(bit)) {
+            // r was just doubled, so its bit 0 is clear and setting it keeps its length,
+            // unless r was zero.
+            remainder.words[0] |= 1;
+            if (remainder.bitLength == 0) {
+                remainder.bitLength = 1;
+            }
+        }
+    }
+    quotient.normalize();
+}
+
+/// Divisors up to this many bits are divided a word at a time: their running remainder stays
+/// below 2^991, so the bit-by-bit division could never meet capacity overflow with them.
+constexpr std::int32_t WORDWISE_DIVISOR_BITS = 990;
 
 /// Knuth's algorithm D: p >= d, 33 <= bits(d) <= WORDWISE_DIVISOR_BITS, both positive, results
 /// distinct objects that are not operands. Values and shapes as divideLong would give.

@@ -34,12 +34,10 @@ function(check_installed_tree prefix)
       message(FATAL_ERROR "not installed: ${file}")
     endif()
   endforeach()
-  # word.h and sizes.h are internal to the library's sources; no public header includes them.
-  foreach(internal word.h sizes.h)
-    if(EXISTS ${prefix}/${INCLUDEDIR}/bigint/${internal})
-      message(FATAL_ERROR "the internal header ${internal} is installed")
-    endif()
-  endforeach()
+  # word.h holds the library's internal kernels; no public header includes it.
+  if(EXISTS ${prefix}/${INCLUDEDIR}/bigint/word.h)
+    message(FATAL_ERROR "the internal header word.h is installed")
+  endif()
   # The package must describe the installed tree alone, never the tree it was built from.
   file(GLOB package_files ${prefix}/${LIBDIR}/cmake/bigint/*.cmake)
   foreach(file ${package_files})
