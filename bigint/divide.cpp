@@ -158,42 +158,10 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
     }
 }
 
-#if defined(__SIZEOF_INT128__)
-/// Where a 128-bit type exists the short and the word-at-a-time division run on 64-bit limbs:
-/// half the division steps, and a quarter of the multiply-subtract steps.
-using DivisionLimb = word::LongWord;
-#else
-using DivisionLimb = Word;
-#endif
-constexpr std::uint32_t WORDS_PER_LIMB = sizeof(DivisionLimb) / sizeof(Word);
-
-/// words[0..count) as limbs, least significant first; returns the number of limbs.
-std::uint32_t toLimbs(const Word* words, std::uint32_t count, DivisionLimb* limbs) noexcept {
-    if constexpr (WORDS_PER_LIMB == 1) {
-        std::copy_n(words, count, limbs);
-        return count;
-    } else {
-        const std::uint32_t pairs = count / 2;
-        for (std::uint32_t i = 0; i < pairs; ++i) {
-            limbs[i] = word::loadPair(words + 2 * i);
-        }
-        if (count % 2 != 0) {
-            limbs[pairs] = words[count - 1];
-        }
-        return (count + 1) / 2;
-    }
-}
-
-/// limbs[0..limbCount) as words; writes WORDS_PER_LIMB words per limb.
-void toWords(const DivisionLimb* limbs, std::uint32_t limbCount, Word* words) noexcept {
-    if constexpr (WORDS_PER_LIMB == 1) {
-        std::copy_n(limbs, limbCount, words);
-    } else {
-        for (std::uint32_t i = 0; i < limbCount; ++i) {
-            word::storePair(words + 2 * i, limbs[i]);
-        }
-    }
-}
+using word::Limb;
+using word::toLimbs;
+using word::toWords;
+using word::WORDS_PER_LIMB;
 
 /// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
 void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
@@ -201,10 +169,10 @@ void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotien
     // The one-limb path of divideLimbs over the words that carry p; the words above them are
     // zero and give zero quotient words under a zero carry.
     const std::uint32_t used = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
-    DivisionLimb limbs[MAX_WORDS + 1];
-    DivisionLimb quotientLimbs[MAX_WORDS];
+    Limb limbs[MAX_WORDS + 1];
+    Limb quotientLimbs[MAX_WORDS];
     const std::uint32_t length = toLimbs(dividend.words, used, limbs);
-    const DivisionLimb by = divisor.words[0];
+    const Limb by = divisor.words[0];
     divideLimbs(limbs, length, &by, 1, quotientLimbs);
 
     quotient.clearToWords(dividend.wordCount);
@@ -301,9 +269,9 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     const std::uint32_t n = (divisorBits + 31) / 32; // significant divisor words, >= 2
     const std::uint32_t length = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
 
-    DivisionLimb dividendLimbs[MAX_WORDS + 1]; // becomes the remainder
-    DivisionLimb divisorLimbs[MAX_WORDS];
-    DivisionLimb quotientLimbs[MAX_WORDS];
+    Limb dividendLimbs[MAX_WORDS + 1]; // becomes the remainder
+    Limb divisorLimbs[MAX_WORDS];
+    Limb quotientLimbs[MAX_WORDS];
     const std::uint32_t dividendLength = toLimbs(dividend.words, length, dividendLimbs);
     const std::uint32_t divisorLength = toLimbs(divisor.words, n, divisorLimbs);
     divideLimbs(dividendLimbs, dividendLength, divisorLimbs, divisorLength, quotientLimbs);

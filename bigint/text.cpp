@@ -139,11 +139,12 @@ BigInt::BigInt(const char* text, std::uint32_t radix) {
 
 namespace {
 
-/// An unsigned number being parsed, in limbs of type L (32 or 64 bits), least significant
-/// first. Room for 1088 bits: a value below 2^991 times one chunk of digits.
-template <class L> class Accumulator {
-    using Double = typename word::Wider<L>::type;
-    static constexpr std::uint32_t BITS = 8 * sizeof(L);
+/// An unsigned number being parsed, in limbs, least significant first. Room for 1088 bits: a
+/// value below 2^992 times one chunk of digits.
+class Accumulator {
+    using Limb = word::Limb;
+    using Double = word::Wider<Limb>::type;
+    static constexpr std::uint32_t BITS = 8 * sizeof(Limb);
 
 public:
     [[nodiscard]] std::uint32_t bits() const noexcept {
@@ -152,37 +153,29 @@ public:
 
     /// value = value * factor + addend. (2^N - 1)^2 + (2^N - 1) < 2^2N, so every step fits the
     /// double limb and the carry one limb.
-    void multiplyAdd(L factor, L addend) noexcept {
-        L carry = addend;
+    void multiplyAdd(Limb factor, Limb addend) noexcept {
+        Limb carry = addend;
         for (std::uint32_t i = 0; i < used_; ++i) {
             const Double product = Double{limbs_[i]} * factor + carry;
-            limbs_[i] = static_cast<L>(product);
-            carry = static_cast<L>(product >> BITS);
+            limbs_[i] = static_cast<Limb>(product);
+            carry = static_cast<Limb>(product >> BITS);
         }
         if (carry != 0) {
             limbs_[used_++] = carry;
         }
     }
 
-    /// Writes the value as 32-bit words, least significant first; returns how many it wrote.
+    /// Writes the value as words, least significant first; returns how many it wrote (the
+    /// words of its limbs, so possibly one zero word more than the value needs).
     std::uint32_t copyTo(Word* words) const noexcept {
-        const std::uint32_t count = (bits() + 31) / 32;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            words[i] = static_cast<Word>(limbs_[i * 32 / BITS] >> (i * 32 % BITS));
-        }
-        return count;
+        word::toWords(limbs_, used_, words);
+        return used_ * word::WORDS_PER_LIMB;
     }
 
 private:
-    L limbs_[1088 / BITS];
+    Limb limbs_[1088 / BITS];
     std::uint32_t used_ = 0;
 };
-
-#if defined(__SIZEOF_INT128__)
-using ParseLimb = word::LongWord;
-#else
-using ParseLimb = Word;
-#endif
 
 /// A value of 992 bits or more: the accumulated value times the radix has reached 2^991.
 constexpr std::uint32_t FIRST_FAILING_BITS = 992;
@@ -193,12 +186,12 @@ constexpr std::uint32_t FIRST_FAILING_BITS = 992;
 /// to shifts and additions). Raises capacity overflow where the steps would.
 template <class Radix>
 std::uint32_t parseDigits(const char* text, Radix radix, std::uint32_t* words) {
-    Accumulator<ParseLimb> value;
-    const auto [chunkPower, chunkDigits] = chunkFor<ParseLimb>(radix);
+    Accumulator value;
+    const auto [chunkPower, chunkDigits] = chunkFor<word::Limb>(radix);
     // The digits are gathered into a chunk; a full chunk is multiplied in only once the next
     // character is known to be a digit too, so that the last digit always stays behind.
-    ParseLimb chunk = 0;
-    ParseLimb beforeLast = 0; // the chunk without its last digit
+    word::Limb chunk = 0;
+    word::Limb beforeLast = 0; // the chunk without its last digit
     std::uint32_t inChunk = 0;
     std::uint32_t digit = digitValue(*text);
     for (;;) {
@@ -220,7 +213,7 @@ std::uint32_t parseDigits(const char* text, Radix radix, std::uint32_t* words) {
     }
     const auto lastDigit = static_cast<Word>(chunk - beforeLast * radix);
     if (inChunk > 1) {
-        ParseLimb power = 1;
+        word::Limb power = 1;
         for (std::uint32_t i = 1; i < inChunk; ++i) {
             power *= radix;
         }
@@ -339,18 +332,9 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
     // exactly the text and its terminator.
     char digits[MAX_WORDS * 32];
     char* const end = digits + sizeof digits;
-#if defined(__SIZEOF_INT128__)
-    // Pairs of words as 64-bit limbs: half the division steps, each on twice the bits.
-    word::LongWord limbs[MAX_WORDS / 2 + 1];
-    const std::uint32_t limbCount = (used + 1) / 2;
-    for (std::uint32_t i = 0; i < limbCount; ++i) {
-        const Word highWord = 2 * i + 1 < used ? magnitude.words[2 * i + 1] : 0;
-        limbs[i] = (word::LongWord{highWord} << 32) | magnitude.words[2 * i];
-    }
+    word::Limb limbs[MAX_WORDS];
+    const std::uint32_t limbCount = word::toLimbs(magnitude.words, used, limbs);
     const char* const start = writeMagnitude(limbs, limbCount, radix, end);
-#else
-    const char* const start = writeMagnitude(magnitude.words, used, radix, end);
-#endif
     const auto length = static_cast<std::size_t>(end - start);
     std::memcpy(buffer, start, length);
     buffer[length] = '\0';

@@ -4,6 +4,7 @@
 // computes and why its intermediate cannot overflow.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -110,12 +111,47 @@ inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::
 template <class W> struct Wider;
 template <> struct Wider<Word> { using type = DoubleWord; };
 #if defined(__SIZEOF_INT128__)
-/// Where the compiler offers a 128-bit type, formatting works on 64-bit long words: half the
-/// steps, each dividing twice the bits.
+/// Where the compiler offers a 128-bit type, division, parsing and formatting work on 64-bit
+/// long words: half the steps, each on twice the bits.
 using LongWord = std::uint64_t;
 __extension__ using DoubleLongWord = unsigned __int128;
 template <> struct Wider<LongWord> { using type = DoubleLongWord; };
+using Limb = LongWord;
+#else
+using Limb = Word;
 #endif
+/// The unit of the division, parsing and formatting loops: a long word where the compiler has
+/// a 128-bit type, a word otherwise.
+inline constexpr std::uint32_t WORDS_PER_LIMB = sizeof(Limb) / sizeof(Word);
+
+/// words[0..count) as limbs, least significant first; returns the number of limbs. The top
+/// limb of an odd count of words has a zero high half.
+inline std::uint32_t toLimbs(const Word* words, std::uint32_t count, Limb* limbs) noexcept {
+    if constexpr (WORDS_PER_LIMB == 1) {
+        std::copy_n(words, count, limbs);
+        return count;
+    } else {
+        const std::uint32_t pairs = count / 2;
+        for (std::uint32_t i = 0; i < pairs; ++i) {
+            limbs[i] = loadPair(words + 2 * i);
+        }
+        if (count % 2 != 0) {
+            limbs[pairs] = words[count - 1];
+        }
+        return (count + 1) / 2;
+    }
+}
+
+/// limbs[0..limbCount) as words, WORDS_PER_LIMB words per limb.
+inline void toWords(const Limb* limbs, std::uint32_t limbCount, Word* words) noexcept {
+    if constexpr (WORDS_PER_LIMB == 1) {
+        std::copy_n(limbs, limbCount, words);
+    } else {
+        for (std::uint32_t i = 0; i < limbCount; ++i) {
+            storePair(words + 2 * i, limbs[i]);
+        }
+    }
+}
 
 /// out[0..count) = a[0..count) * factor + carry, word by word from the bottom; returns the
 /// final carry, which is below factor when carry is. out may be a. Where a 128-bit type
