@@ -205,18 +205,24 @@ std::vector<Row> workedRows() {
     };
 }
 
+/// Divides a row's operands into results that start as garbage: the results must have the
+/// row's values and shapes, and the operands stay untouched.
+void expectDivides(const Row& row) {
+    SCOPED_TRACE(row.name);
+    const BigInt dividend = row.dividend;
+    const BigInt divisor = row.divisor;
+    BigInt quotient = garbage();
+    BigInt remainder = garbage();
+    ASSERT_NO_THROW(divide(dividend, divisor, quotient, remainder));
+    EXPECT_TRUE(hasValueAndShape(quotient, row.quotient, row.quotientWords));
+    EXPECT_TRUE(hasValueAndShape(remainder, row.remainder, row.remainderWords));
+    EXPECT_TRUE(sameRepresentation(dividend, row.dividend));
+    EXPECT_TRUE(sameRepresentation(divisor, row.divisor));
+}
+
 TEST(Divide, WorkedRowsGiveValuesAndShapes) {
     for (const Row& row : workedRows()) {
-        SCOPED_TRACE(row.name);
-        const BigInt dividend = row.dividend;
-        const BigInt divisor = row.divisor;
-        BigInt quotient = garbage();
-        BigInt remainder = garbage();
-        divide(dividend, divisor, quotient, remainder);
-        EXPECT_TRUE(hasValueAndShape(quotient, row.quotient, row.quotientWords));
-        EXPECT_TRUE(hasValueAndShape(remainder, row.remainder, row.remainderWords));
-        EXPECT_TRUE(sameRepresentation(dividend, row.dividend));
-        EXPECT_TRUE(sameRepresentation(divisor, row.divisor));
+        expectDivides(row);
     }
 }
 
@@ -494,12 +500,7 @@ TEST(Divide, CapacityBoundariesAgainstA1023BitDividend) {
         {"-5 / -2^991: only a negation after the core", -5, negated(powerOfTwo(991)), 0, 1, -5, 1},
     };
     for (const Row& row : dividing) {
-        SCOPED_TRACE(row.name);
-        BigInt quotient = garbage();
-        BigInt remainder = garbage();
-        ASSERT_NO_THROW(divide(row.dividend, row.divisor, quotient, remainder));
-        EXPECT_TRUE(hasValueAndShape(quotient, row.quotient, row.quotientWords));
-        EXPECT_TRUE(hasValueAndShape(remainder, row.remainder, row.remainderWords));
+        expectDivides(row);
     }
 
     struct Failing {
@@ -567,12 +568,7 @@ TEST(Divide, QuotientPlusOneNeverFailsWhereTheQuotientFits) {
          2, negated(powerOfTwo(992)), 32, 1, 1},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        BigInt quotient = garbage();
-        BigInt remainder = garbage();
-        ASSERT_NO_THROW(divide(row.dividend, row.divisor, quotient, remainder));
-        EXPECT_TRUE(hasValueAndShape(quotient, row.quotient, row.quotientWords));
-        EXPECT_TRUE(hasValueAndShape(remainder, row.remainder, row.remainderWords));
+        expectDivides(row);
     }
 }
 
