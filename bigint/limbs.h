@@ -1,0 +1,105 @@
+// Kernels on unsigned numbers held in limbs (see word.h), least significant first: the pieces
+// of multi-limb arithmetic that the specified operations and the value API share.
+#pragma once
+
+#include "word.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace bigint::limbs {
+
+/// Knuth's algorithm D on limbs of type L (32 or 64 bits): divides u[0..length) by
+/// divisor[0..n), whose top limbs are not zero, length >= n >= 1. Writes the quotient to
+/// quotient[0..length-n] and leaves the remainder in u[0..n); u needs room for length + 1
+/// limbs. A one-limb divisor is a short division.
+///
+/// Knuth normalises both numbers, shifting them left until the divisor's top limb has its top
+/// bit set, so that the estimate of each quotient limb from the top limbs is good. Only those
+/// few top limbs enter an estimate, so here they alone are shifted, as windows read on the fly,
+/// and the multiply-subtract works on the numbers as they are: shifting both by the same amount
+/// changes neither the quotient nor whether a difference is negative, and the remainder needs
+/// no shifting back.
+template <class L>
+void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
+                 L* quotient) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    constexpr L ALL_ONES = ~L{0};
+    if (n == 1) {
+        const word::Divisor<L> by(divisor[0]);
+        L scaled = 0;
+        for (std::uint32_t i = length; i-- > 0;) {
+            quotient[i] = by.divideStep(scaled, u[i]);
+        }
+        u[0] = by.unscale(scaled);
+        return;
+    }
+
+    // Limb i of a number shifted left by `shift`: its own low bits and the top of limb i - 1.
+    const int shift = std::countl_zero(divisor[n - 1]);
+    auto normalised = [shift](L limb, L below) {
+        return shift == 0 ? limb : static_cast<L>((limb << shift) | (below >> (BITS - shift)));
+    };
+    const L top = normalised(divisor[n - 1], divisor[n - 2]);
+    const L second = normalised(divisor[n - 2], n >= 3 ? divisor[n - 3] : 0);
+    const word::Divisor<L> byTop(top); // normalised, so its scaling is the identity
+
+    u[length] = 0; // the limb the normalising shift would fill
+    for (std::uint32_t j = length - n + 1; j-- > 0;) {
+        // Estimate q = floor(u[j+n..j] / divisor) from the top three limbs of the window,
+        // normalised: read as the fully shifted number would have them (the lowest takes its
+        // low bits from the limb below, which may lie below the window; the floor quotient is
+        // the same). Invariant: u2 <= top, as the window is below divisor * 2^N.
+        const L below = j + n >= 3 ? u[j + n - 3] : 0;
+        const L u2 = normalised(u[j + n], u[j + n - 1]);
+        const L u1 = normalised(u[j + n - 1], u[j + n - 2]);
+        const L u0 = normalised(u[j + n - 2], below);
+        L estimate;
+        Double rest; // u2:u1 - estimate * top
+        if (u2 >= top) {
+            estimate = ALL_ONES;
+            rest = Double{u1} + top; // (top * 2^N + u1) - (2^N - 1) * top
+        } else {
+            L scaled = u2;
+            estimate = byTop.divideStep(scaled, u1);
+            rest = scaled;
+        }
+        // With the second divisor limb the estimate becomes at most one too large.
+        while (rest <= ALL_ONES && Double{estimate} * second > ((rest << BITS) | u0)) {
+            --estimate;
+            rest += top;
+        }
+        // u[j..j+n] -= estimate * divisor
+        L carry = 0;
+        L borrow = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Double product = Double{estimate} * divisor[i] + carry;
+            carry = static_cast<L>(product >> BITS);
+            const auto subtrahend = static_cast<L>(product);
+            const L minuend = u[i + j];
+            const auto difference = static_cast<L>(minuend - subtrahend);
+            // A borrow out when the subtrahend exceeds the minuend, or when the incoming borrow
+            // takes a zero difference below zero; never both.
+            u[i + j] = static_cast<L>(difference - borrow);
+            borrow = static_cast<L>((minuend < subtrahend) | (difference < borrow));
+        }
+        const L topLimb = u[j + n];
+        const Double taken = Double{carry} + borrow; // up to 2^N: kept in the double limb
+        u[j + n] = static_cast<L>(topLimb - taken);
+        if (Double{topLimb} < taken) {
+            // One too large: add the divisor back; the carry out cancels the borrow.
+            --estimate;
+            L addCarry = 0;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const Double sum = Double{u[i + j]} + divisor[i] + addCarry;
+                u[i + j] = static_cast<L>(sum);
+                addCarry = static_cast<L>(sum >> BITS);
+            }
+            u[j + n] = static_cast<L>(u[j + n] + addCarry);
+        }
+        quotient[j] = estimate;
+    }
+}
+
+} // namespace bigint::limbs
