@@ -1,5 +1,14 @@
 // bigint: a fixed-capacity signed integer of 1024 bits that never touches the heap.
 //
+// Two layers stand on the same struct and the same word kernels. The specified layer (this
+// header) is a set of calls with exact shapes and capacity rules: add, subtract, multiply,
+// divide and the text functions write into results that the caller supplies, keep the word
+// counts their methods leave, and refuse operands that need all 32 words. The value API
+// (operators.h, numeric.h, chars.h, all included here) makes BigInt an integer in the C++
+// manner: operators and conversions, exact over the whole range -2^1023 .. 2^1023 - 1, with
+// results in the fewest words. Use the value API for computing; use the specified layer where
+// its shapes and limits are what you need (the euclid program does).
+//
 // Representation
 // --------------
 // A BigInt keeps its value in `words`, 32-bit words least significant first, read as a two's-
@@ -42,14 +51,44 @@
 
 #include <bigint/fault.h>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace bigint {
 
 /// Capacity of a BigInt in 32-bit words.
 inline constexpr std::uint32_t MAX_WORDS = 32;
+
+namespace detail {
+template <class T> inline constexpr bool isInt128 = false;
+#if defined(__SIZEOF_INT128__)
+__extension__ using Int128 = __int128;
+__extension__ using UnsignedInt128 = unsigned __int128;
+template <> inline constexpr bool isInt128<Int128> = true;
+template <> inline constexpr bool isInt128<UnsignedInt128> = true;
+#endif
+template <class T>
+inline constexpr bool isCharacter =
+    std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
+    std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+} // namespace detail
+
+/// Every built-in integer type, bool and the character types included, and __int128 and
+/// unsigned __int128 where the compiler has them (also in strict ISO mode, where std::integral
+/// leaves them out).
+template <class T>
+concept Integral = std::integral<T> || detail::isInt128<std::remove_cv_t<T>>;
+
+/// The integer types that convert to BigInt implicitly: every Integral type but bool and the
+/// character types, whose values are rarely meant as numbers.
+template <class T>
+concept IntegerValue = Integral<T> && !std::same_as<std::remove_cv_t<T>, bool> &&
+                       !detail::isCharacter<std::remove_cv_t<T>>;
 
 /// Fixed-capacity two's-complement integer; see the comment at the top of this header.
 struct BigInt {
@@ -65,8 +104,15 @@ struct BigInt {
     /// Zero in one word. Only word 0 is written.
     BigInt() noexcept : wordCount(1), bitLength(0) { words[0] = 0; }
 
-    /// The value of a 32-bit integer, in one word.
-    BigInt(std::int32_t value) noexcept { setInt(value); }
+    /// The value of a built-in integer, in the fewest words (one for every 32-bit signed
+    /// value, as setInt). Implicit, since it never loses anything; there is no implicit
+    /// conversion from a floating-point type.
+    template <IntegerValue T> BigInt(T value) noexcept;
+
+    /// A floating-point value truncated toward zero, as a cast to an integer type would.
+    /// NaN and the infinities raise std::domain_error; a value outside -2^1023 .. 2^1023 - 1
+    /// raises capacity overflow.
+    explicit BigInt(double value);
 
     /// Reads `count` words at `source`, word 0 first, as a two's-complement number (bit 31 of the
     /// last word is the sign). A null source or a count of 0 gives zero in one word; a count
@@ -75,6 +121,9 @@ struct BigInt {
 
     /// Parses `text` in `radix` (2 to 36); see setText.
     BigInt(const char* text, std::uint32_t radix);
+
+    /// A null source of words or of text: zero in one word, as either constructor gives it.
+    BigInt(std::nullptr_t, std::uint32_t) noexcept : BigInt() {}
 
     /// Copies wordCount, bitLength and the words in use; the rest of the array is not copied.
     BigInt(const BigInt& other) noexcept;
@@ -123,7 +172,7 @@ struct BigInt {
         if (bitLength >= 0) {
             return bitLength == 0 ? 0 : static_cast<std::uint32_t>(bitLength) / 32 + 1;
         }
-        return (static_cast<std::uint32_t>(-bitLength) - 1) / 32 + 1;
+        return static_cast<std::uint32_t>(-(bitLength + 1)) / 32 + 1; // (w - 1) / 32 + 1
     }
 
     // --- Inspection -----------------------------------------------------------------------
@@ -168,8 +217,37 @@ struct BigInt {
     /// -2^1023 raises capacity overflow before anything is written.
     void toText(char* buffer, std::uint32_t radix) const;
 
-    /// The text of toText, as a std::string (this one allocates).
+    /// The text of toText, as a std::string (this one allocates), for every value including
+    /// -2^1023.
     [[nodiscard]] std::string toString(std::uint32_t radix = 10) const;
+
+    /// The whole of `text` as fromChars reads it (chars.h): an optional '-', then digits of
+    /// `base` only. Anything else raises std::invalid_argument; a value outside the range
+    /// raises capacity overflow.
+    [[nodiscard]] static BigInt parse(std::string_view text, int base = 10);
+
+    // --- Conversions (operators.h) ----------------------------------------------------------
+
+    /// The value is representable in T.
+    template <Integral T> [[nodiscard]] bool fits() const noexcept;
+
+    /// The value as a T; std::range_error when it does not fit.
+    template <Integral T> [[nodiscard]] T to() const;
+
+    /// As to<T>().
+    template <Integral T>
+    requires(!std::same_as<std::remove_cv_t<T>, bool>) explicit operator T() const {
+        return to<T>();
+    }
+
+    /// The value is not zero.
+    explicit operator bool() const noexcept { return bitLength != 0; }
+
+    /// The nearest double, ties to even (every BigInt lies within the range of double).
+    [[nodiscard]] double toDouble() const noexcept;
+
+    /// As toDouble().
+    explicit operator double() const noexcept { return toDouble(); }
 };
 
 /// Three-way comparison: the difference of the size codes when they differ, else 0, -1 or +1
@@ -198,7 +276,8 @@ void multiply(const BigInt& a, const BigInt& b, BigInt& result);
 /// for -2^1023 as an operand.
 void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, BigInt& remainder);
 
-/// Writes the value in decimal.
-std::ostream& operator<<(std::ostream& stream, const BigInt& value);
-
 } // namespace bigint
+
+#include <bigint/chars.h>
+#include <bigint/numeric.h>
+#include <bigint/operators.h>

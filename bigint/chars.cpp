@@ -1,0 +1,2 @@
+// placeholder
+#include <bigint/bigint.h>

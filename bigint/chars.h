@@ -1,0 +1,44 @@
+// Text for the value API: the std::to_chars and std::from_chars contract, strict parsing, the
+// stream operators and a user-defined literal. Every value of the range has a text, -2^1023
+// included, and the readers refuse what is not an integer instead of taking a prefix.
+#pragma once
+
+#include <bigint/bigint.h>
+
+#include <charconv>
+#include <iosfwd>
+
+namespace bigint {
+
+/// As std::to_chars for the built-in integers: '-' for a negative value, then the digits of the
+/// magnitude in `base` (2 to 36, asserted) with small letters, no prefix and no terminator.
+/// errc::value_too_large, with ptr == last, when [first, last) is too short.
+std::to_chars_result toChars(char* first, char* last, const BigInt& value, int base = 10);
+
+/// As std::from_chars for the built-in integers: an optional '-', then the longest run of
+/// digits of `base` (2 to 36, asserted; letters in either case), with no whitespace, '+' or
+/// prefix. errc::invalid_argument with ptr == first when there is no digit;
+/// errc::result_out_of_range, with ptr past the digits, when the value lies outside
+/// -2^1023 .. 2^1023 - 1. `value` is changed only on success.
+std::from_chars_result fromChars(const char* first, const char* last, BigInt& value, int base = 10);
+
+/// Writes the value as the stream writes a long long: basefield (dec, hex, oct), showbase,
+/// uppercase, showpos, width, fill and adjustfield are honoured. A negative value in hex or oct
+/// is a '-' and the magnitude's digits, never a two's-complement pattern.
+std::ostream& operator<<(std::ostream& stream, const BigInt& value);
+
+/// Reads as the stream reads a long long: leading whitespace skipped unless noskipws, an
+/// optional sign, the digits of the base that basefield selects. Sets failbit where it would:
+/// no digits, or a value out of range.
+std::istream& operator>>(std::istream& stream, BigInt& value);
+
+namespace literals {
+
+/// 123_big, 0x7f_big, 0b101_big, 0755_big: decimal, hexadecimal, binary and octal as for the
+/// built-in integer literals, ' separators allowed. A value out of range raises capacity
+/// overflow.
+[[nodiscard]] BigInt operator""_big(const char* literal);
+
+} // namespace literals
+
+} // namespace bigint
