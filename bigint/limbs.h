@@ -102,4 +102,132 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
     }
 }
 
+/// out[0..n) = a[0..n) + b[0..n) + carry; returns the carry out, 0 or 1. out may be a or b.
+template <class L>
+L addLimbs(const L* a, const L* b, std::uint32_t n, L* out, L carry = 0) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double sum = Double{a[i]} + b[i] + carry;
+        out[i] = static_cast<L>(sum);
+        carry = static_cast<L>(sum >> BITS);
+    }
+    return carry;
+}
+
+/// out[0..n) = a[0..n) - b[0..n) - borrow; returns the borrow out, 0 or 1. out may be a or b.
+template <class L>
+L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) noexcept {
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const L difference = static_cast<L>(a[i] - b[i]);
+        // A borrow out when b exceeds a, or when the incoming borrow takes a zero difference
+        // below zero; never both.
+        const L borrowOut = static_cast<L>((a[i] < b[i]) | (difference < borrow));
+        out[i] = static_cast<L>(difference - borrow);
+        borrow = borrowOut;
+    }
+    return borrow;
+}
+
+/// out[0..n) = a[0..n) + carry, a carry limb added into a longer number; returns the carry
+/// out. out may be a.
+template <class L> L incrementLimbs(const L* a, std::uint32_t n, L* out, L carry) noexcept {
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out[i] = static_cast<L>(a[i] + carry);
+        carry = static_cast<L>(out[i] < carry);
+    }
+    return carry;
+}
+
+/// out[0..n) = a[0..n) * factor + carry; returns the high limb. (2^N - 1)^2 + (2^N - 1) is
+/// below 2^2N, so each step fits the double limb. out may be a.
+template <class L>
+L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry = 0) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double product = Double{a[i]} * factor + carry;
+        out[i] = static_cast<L>(product);
+        carry = static_cast<L>(product >> BITS);
+    }
+    return carry;
+}
+
+/// out[0..n) += a[0..n) * factor; returns the high limb, the carry out of limb n - 1:
+/// (2^N - 1)^2 + 2 (2^N - 1) = 2^2N - 1 fits the double limb. out and a must not overlap.
+template <class L>
+L multiplyAccumulateLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    L carry = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double step = Double{a[i]} * factor + out[i] + carry;
+        out[i] = static_cast<L>(step);
+        carry = static_cast<L>(step >> BITS);
+    }
+    return carry;
+}
+
+/// out[0..na+nb) = a[0..na) * b[0..nb), schoolbook, na and nb at least 1. out must not
+/// overlap a or b. At up to 16 limbs a side one pass of multiply-accumulate per limb of b
+/// costs less than any splitting.
+template <class L>
+void multiplyLimbs(const L* a, std::uint32_t na, const L* b, std::uint32_t nb, L* out) noexcept {
+    out[na] = multiplyLimb(a, na, b[0], out);
+    for (std::uint32_t j = 1; j < nb; ++j) {
+        out[na + j] = multiplyAccumulateLimb(a, na, b[j], out + j);
+    }
+}
+
+/// -1, 0 or +1 as a[0..n) is below, equal to or above b[0..n).
+template <class L> int compareLimbs(const L* a, const L* b, std::uint32_t n) noexcept {
+    for (std::uint32_t i = n; i-- > 0;) {
+        if (a[i] != b[i]) {
+            return a[i] < b[i] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+/// out[0..n) = a[0..n) * 2^shift with 0 <= shift < N; returns the bits shifted out of the top,
+/// as the low bits of a limb. out may be a, as the limbs are taken from the top down.
+template <class L> L shiftLeftLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept {
+    constexpr int BITS = 8 * sizeof(L);
+    if (shift == 0) {
+        for (std::uint32_t i = n; i-- > 0;) {
+            out[i] = a[i];
+        }
+        return 0;
+    }
+    L carried = 0;
+    for (std::uint32_t i = n; i-- > 0;) {
+        const L limb = a[i];
+        out[i] = static_cast<L>(limb << shift) |
+                 (i > 0 ? static_cast<L>(a[i - 1] >> (BITS - shift)) : 0);
+        if (i == n - 1) {
+            carried = static_cast<L>(limb >> (BITS - shift));
+        }
+    }
+    return carried;
+}
+
+/// out[0..n) = floor(a[0..n) / 2^shift) with 0 <= shift < N; returns the bits shifted out of
+/// the bottom, in the high bits of a limb. out may be a, as the limbs are taken from the
+/// bottom up.
+template <class L> L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept {
+    constexpr int BITS = 8 * sizeof(L);
+    if (shift == 0) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            out[i] = a[i];
+        }
+        return 0;
+    }
+    const L dropped = n > 0 ? static_cast<L>(a[0] << (BITS - shift)) : 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out[i] = static_cast<L>(a[i] >> shift) |
+                 (i + 1 < n ? static_cast<L>(a[i + 1] << (BITS - shift)) : 0);
+    }
+    return dropped;
+}
+
 } // namespace bigint::limbs

@@ -1,0 +1,96 @@
+// The limb kernels shared by both layers against GMP, on random limbs of both widths with runs
+// of zero and all-one limbs, where carries and borrows travel furthest.
+#include <bigint/limbs.h>
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace bigint::testing {
+namespace {
+
+template <class L> mpz_class valueOf(const std::vector<L>& limbs) {
+    mpz_class value;
+    mpz_import(value.get_mpz_t(), limbs.size(), -1, sizeof(L), 0, 0, limbs.data());
+    return value;
+}
+
+template <class L> std::vector<L> randomLimbs(std::mt19937_64& engine, std::uint32_t n) {
+    std::vector<L> limbs(n);
+    for (L& limb : limbs) {
+        switch (engine() % 4) {
+        case 0:
+            limb = 0;
+            break;
+        case 1:
+            limb = static_cast<L>(~L{0});
+            break;
+        default:
+            limb = static_cast<L>(engine());
+        }
+    }
+    return limbs;
+}
+
+template <class L> mpz_class power(std::uint32_t limbs) {
+    mpz_class value = 1;
+    value <<= 8 * sizeof(L) * limbs;
+    return value;
+}
+
+template <class L> void checkKernels(std::uint64_t seed) {
+    std::mt19937_64 engine(seed);
+    constexpr int BITS = 8 * sizeof(L);
+    for (int round = 0; round < 3000; ++round) {
+        const std::uint32_t n = 1 + static_cast<std::uint32_t>(engine() % 17);
+        const std::uint32_t m = 1 + static_cast<std::uint32_t>(engine() % 17);
+        const auto a = randomLimbs<L>(engine, n);
+        const auto b = randomLimbs<L>(engine, n);
+        const auto c = randomLimbs<L>(engine, m);
+        const mpz_class va = valueOf(a);
+        const mpz_class vb = valueOf(b);
+        const mpz_class vc = valueOf(c);
+        const L carryIn = static_cast<L>(engine() % 2);
+
+        std::vector<L> out(n);
+        const L carry = limbs::addLimbs(a.data(), b.data(), n, out.data(), carryIn);
+        EXPECT_EQ(valueOf(out) + carry * power<L>(n), va + vb + carryIn);
+
+        const L borrow = limbs::subtractLimbs(a.data(), b.data(), n, out.data(), carryIn);
+        EXPECT_EQ(valueOf(out) - borrow * power<L>(n), va - vb - carryIn);
+
+        std::vector<L> product(n + m);
+        limbs::multiplyLimbs(a.data(), n, c.data(), m, product.data());
+        EXPECT_EQ(valueOf(product), va * vc);
+
+        const int shift = static_cast<int>(engine() % BITS);
+        std::vector<L> shifted(a);
+        const L out1 = limbs::shiftLeftLimbs(shifted.data(), n, shift, shifted.data());
+        mpz_class expected = va << shift;
+        EXPECT_EQ(valueOf(shifted) + mpz_class(out1) * power<L>(n), expected);
+        shifted = a;
+        const L out2 = limbs::shiftRightLimbs(shifted.data(), n, shift, shifted.data());
+        EXPECT_EQ(valueOf(shifted), va >> shift);
+        mpz_class low = va - ((va >> shift) << shift); // the bits dropped
+        mpz_class fromDropped = mpz_class(out2);
+        fromDropped >>= BITS - shift;
+        EXPECT_EQ(shift == 0 ? mpz_class(0) : fromDropped, low);
+
+        const int order = limbs::compareLimbs(a.data(), b.data(), n);
+        EXPECT_EQ(order, cmp(va, vb) < 0 ? -1 : cmp(va, vb) > 0 ? 1 : 0);
+    }
+}
+
+TEST(Limbs, KernelsOnWordLimbs) {
+    checkKernels<std::uint32_t>(1);
+}
+
+TEST(Limbs, KernelsOnLongLimbs) {
+    checkKernels<word::Limb>(2);
+}
+
+} // namespace
+} // namespace bigint::testing
