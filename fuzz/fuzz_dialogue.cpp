@@ -3,9 +3,9 @@
 //
 // A run either completes with exactly that transcript and nothing on the error stream, or
 // reports an integer too large: then its output is a prefix of the transcript, ending at a
-// line, the error stream holds the one message, and some integer of the run must really be
-// that large (an integer beyond what the parse can read, or a divisor of 2^990 or more in
-// magnitude, against which the division may meet capacity overflow).
+// line, the error stream holds the one message for what was too large, and some integer of the
+// run must really be that large (an integer beyond what the parse can read, or a divisor of
+// 2^990 or more in magnitude, against which the division may meet capacity overflow).
 #include "oracle.h"
 
 #include "dialogue.h"
@@ -39,6 +39,8 @@ std::string nextToken(const std::string& input, std::size_t& position) {
 struct Transcript {
     std::string lines;
     bool mayBeTooLarge = false;
+    /// An integer cannot be read, so a run stops before any division.
+    bool unreadable = false;
 };
 
 Transcript transcriptOf(const std::string& input) {
@@ -49,7 +51,8 @@ Transcript transcriptOf(const std::string& input) {
     // setText reads a token as text, so a NUL inside it ends it.
     const ParsedText parsedFirst = parseText(first.c_str(), 10);
     const ParsedText parsedSecond = parseText(second.c_str(), 10);
-    transcript.mayBeTooLarge = parsedFirst.beyondLimit || parsedSecond.beyondLimit;
+    transcript.unreadable = parsedFirst.beyondLimit || parsedSecond.beyondLimit;
+    transcript.mayBeTooLarge = transcript.unreadable;
 
     auto decimal = [](const mpz_class& value) { return formatText(value, 10); };
     std::string& out = transcript.lines;
@@ -110,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("a run stopped as too large wrote what is not a prefix of the transcript\n" + written +
              "\nexpected\n" + expected.lines);
     }
-    if (errors.str() != std::string(euclid::TOO_LARGE_MESSAGE) + "\n") {
+    const char* const message =
+        expected.unreadable ? euclid::TOO_LARGE_MESSAGE : euclid::OUT_OF_ROOM_MESSAGE;
+    if (errors.str() != std::string(message) + "\n") {
         fail("the error stream holds \"" + errors.str() + "\"");
     }
     return 0;

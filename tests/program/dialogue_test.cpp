@@ -87,13 +87,79 @@ TEST(Dialogue, LeavesEverythingAfterTheSecondTokenUnread) {
 }
 
 TEST(Dialogue, ParsesTheFirstTokenBeforeReadingTheSecond) {
-    // The first integer is too large, so the run stops before the second token is taken.
-    std::istringstream input(std::string(300, '1') + "\n5 6\n");
+    // 10^299 - 1 has no more digits than a readable integer, so its token is read whole; its
+    // parse overflows, and the run stops before the second token is taken.
+    std::istringstream input(std::string(MAX_DIGITS, '9') + "\n5 6\n");
     const Dialogue dialogue = run(input);
     EXPECT_EQ(dialogue.status, EXIT_TOO_LARGE);
     EXPECT_EQ(dialogue.output, PROMPT_LINE);
     EXPECT_EQ(dialogue.errors, std::string(TOO_LARGE_MESSAGE) + "\n");
     EXPECT_EQ(unread(input), "\n5 6\n");
+}
+
+struct CutToken {
+    const char* label;
+    std::string input;
+    /// What stays unread: everything from the first significant digit past MAX_DIGITS on.
+    std::string unread;
+};
+
+TEST(Dialogue, StopsReadingATokenAtItsFirstDigitTooMany) {
+    const std::string longest(MAX_DIGITS, '7');
+    const CutToken tokens[] = {
+        {"first token", longest + "12 5\n", "12 5\n"},
+        {"second token", "5 " + longest + "1", "1"},
+        {"negative, after leading zeros", "-" + std::string(500, '0') + longest + "0x 3", "0x 3"},
+    };
+    for (const CutToken& token : tokens) {
+        SCOPED_TRACE(token.label);
+        std::istringstream input(token.input);
+        const Dialogue dialogue = run(input);
+        EXPECT_EQ(dialogue.status, EXIT_TOO_LARGE);
+        EXPECT_EQ(dialogue.output, PROMPT_LINE);
+        EXPECT_EQ(dialogue.errors, std::string(TOO_LARGE_MESSAGE) + "\n");
+        EXPECT_EQ(unread(input), token.unread);
+    }
+}
+
+/// An output buffer whose flush number `failingFlush` (counted from 1) fails, as a full disk
+/// or a closed pipe makes it fail; it keeps only what the flushes before it delivered.
+class FailingOutput : public std::stringbuf {
+public:
+    explicit FailingOutput(std::size_t failingFlush) : failingFlush_(failingFlush) {}
+    std::string delivered;
+
+protected:
+    int sync() override {
+        if (++flushes_ >= failingFlush_) {
+            return -1;
+        }
+        delivered = str();
+        return 0;
+    }
+
+private:
+    std::size_t failingFlush_;
+    std::size_t flushes_ = 0;
+};
+
+TEST(Dialogue, StopsAtTheFirstFailedFlush) {
+    const std::string text = "5 12 tail";
+    const std::string expected = referenceRun(text);
+    const auto lines = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n'));
+    for (std::size_t failing = 1; failing <= lines; ++failing) {
+        SCOPED_TRACE("flush " + std::to_string(failing) + " fails");
+        std::istringstream input(text);
+        FailingOutput output(failing);
+        std::ostream outputStream(&output);
+        std::ostringstream errors;
+        EXPECT_EQ(runDialogue(input, outputStream, errors), EXIT_WRITE_ERROR);
+        EXPECT_EQ(output.delivered, firstLines(expected, failing - 1));
+        // The caller, who knows the device, says why.
+        EXPECT_EQ(errors.str(), "");
+        // A failed prompt stops the run before it reads anything.
+        EXPECT_EQ(unread(input), failing == 1 ? text : " tail");
+    }
 }
 
 TEST(Dialogue, ReadsAFailedInputStreamAsNoTokens) {

@@ -217,6 +217,9 @@ struct TooLargeRun {
     std::string input;
     /// Lines of the full transcript that are on standard output when the run stops.
     std::size_t linesWritten;
+    /// The line on standard error: an integer that cannot be read, or a division step that
+    /// needs more room than the arithmetic has.
+    const char* message;
 };
 
 TEST(EuclidProgram, StopsWithOneLineOnStandardErrorWhenAnIntegerIsTooLarge) {
@@ -227,26 +230,28 @@ TEST(EuclidProgram, StopsWithOneLineOnStandardErrorWhenAnIntegerIsTooLarge) {
     // the step lines of the divisions before it. What is written is never wrong, only cut
     // short at a line end.
     const TooLargeRun runs[] = {
-        {"300-digit first integer", std::string(300, '1') + " 5\n", 1},
-        {"300-digit second integer", "5 " + std::string(300, '1') + "\n", 1},
-        {"10^299", power(10, 299).get_str() + " 7\n", 1},
-        {"-(10^299) second", "7 -" + power(10, 299).get_str() + "\n", 1},
-        {"2^991 + 2", unreadable.get_str() + " 3", 1},
-        {"-(2^991 + 2) second", "3 -" + unreadable.get_str(), 1},
-        {"5000 digits", std::string(5000, '7') + " 3", 1},
+        {"300-digit first integer", std::string(300, '1') + " 5\n", 1, TOO_LARGE_MESSAGE},
+        {"300-digit second integer", "5 " + std::string(300, '1') + "\n", 1, TOO_LARGE_MESSAGE},
+        {"10^299", power(10, 299).get_str() + " 7\n", 1, TOO_LARGE_MESSAGE},
+        {"-(10^299) second", "7 -" + power(10, 299).get_str() + "\n", 1, TOO_LARGE_MESSAGE},
+        {"2^991 + 2", unreadable.get_str() + " 3", 1, TOO_LARGE_MESSAGE},
+        {"-(2^991 + 2) second", "3 -" + unreadable.get_str(), 1, TOO_LARGE_MESSAGE},
+        {"5000 digits", std::string(5000, '7') + " 3", 1, TOO_LARGE_MESSAGE},
         {"division of -(2^991 + 1) by 2^991 - 1", "-" + readable.get_str() + " " + below.get_str(),
-         2},
-        {"division of 2^991 + 1 by 2^991 - 1", readable.get_str() + " " + below.get_str(), 2},
+         2, OUT_OF_ROOM_MESSAGE},
+        {"division of 2^991 + 1 by 2^991 - 1", readable.get_str() + " " + below.get_str(), 2,
+         OUT_OF_ROOM_MESSAGE},
         {"second division: 2^991 - 3 and 2^991 + 1",
-         mpz_class(below - 2).get_str() + " " + readable.get_str(), 3},
-        {"sign correction of 7 by -(2^991 + 1)", "7 -" + readable.get_str(), 2},
+         mpz_class(below - 2).get_str() + " " + readable.get_str(), 3, OUT_OF_ROOM_MESSAGE},
+        {"sign correction of 7 by -(2^991 + 1)", "7 -" + readable.get_str(), 2,
+         OUT_OF_ROOM_MESSAGE},
     };
     for (const TooLargeRun& run : runs) {
         SCOPED_TRACE(run.label);
         const RunResult result = runEuclid(run.input);
         ASSERT_TRUE(result.exited) << "ended by signal " << result.status << "\n" << result.errors;
         EXPECT_EQ(result.status, EXIT_TOO_LARGE);
-        EXPECT_EQ(result.errors, std::string(TOO_LARGE_MESSAGE) + "\n");
+        EXPECT_EQ(result.errors, std::string(run.message) + "\n");
         EXPECT_TRUE(sameText(result.output, firstLines(referenceRun(run.input), run.linesWritten)));
     }
 }
@@ -283,11 +288,13 @@ TEST(EuclidProgram, ReadsATokenOfAnyLengthInBoundedMemory) {
 }
 
 TEST(EuclidProgram, SaysWhatIsTooLargeAndWhereTheLimitIs) {
-    const std::string message = TOO_LARGE_MESSAGE;
-    EXPECT_EQ(message.rfind("euclid: ", 0), 0U) << message;
-    EXPECT_NE(message.find("too large"), std::string::npos) << message;
-    EXPECT_NE(message.find("2^990"), std::string::npos) << message;
-    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    for (const std::string message : {TOO_LARGE_MESSAGE, OUT_OF_ROOM_MESSAGE}) {
+        EXPECT_EQ(message.rfind("euclid: ", 0), 0U) << message;
+        EXPECT_NE(message.find("2^990"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_NE(std::string(TOO_LARGE_MESSAGE).find("too large"), std::string::npos);
+    EXPECT_NE(std::string(OUT_OF_ROOM_MESSAGE).find("division step"), std::string::npos);
 }
 
 TEST(EuclidProgram, IgnoresItsCommandLineAndEnvironment) {

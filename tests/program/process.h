@@ -48,7 +48,8 @@ public:
                    const std::vector<std::string>& extraEnvironment = {},
                    rlim_t addressSpaceLimit = 0) {
         // A child that stops reading early (it reads two tokens, or stops at an integer that is
-        // too large) must not kill the test with SIGPIPE; the write then fails with EPIPE.
+        // too large) must not kill the test with SIGPIPE; the write then fails with EPIPE. An
+        // ignored signal stays ignored across exec, so the child runs with SIGPIPE ignored too.
         ::signal(SIGPIPE, SIG_IGN);
 
         // Everything exec needs is built before fork: the child only duplicates descriptors and
@@ -119,6 +120,14 @@ public:
     /// Closes standard input once the queued bytes are written.
     void closeInput() { closeWhenWritten_ = true; }
 
+    /// Feeds `block` to standard input over and over, for as long as the program reads it.
+    void writeEndlessly(std::string_view block) { endlessBlock_ = block; }
+
+    /// Stops reading standard output and closes its pipe, as a reader that has gone away does.
+    /// Every child runs with SIGPIPE ignored (see the constructor), so the program's next
+    /// write fails with EPIPE instead of killing it.
+    void closeOutput() { closeDescriptor(output_); }
+
     /// Pumps the pipes until standard output holds at least `count` bytes or has ended, and
     /// returns all of standard output so far. Standard input stays open unless closeInput was
     /// called, so this shows what the program writes before it has all of its input.
@@ -130,10 +139,10 @@ public:
     }
 
     /// Writes what is queued, closes standard input, reads both outputs to their end and
-    /// waits for the program to exit. A run still going at the hang guard is killed.
-    RunResult finish() {
+    /// waits for the program to exit. A run still going after `timeLimit` is killed.
+    RunResult finish(std::chrono::seconds timeLimit = HANG_GUARD) {
         closeInput();
-        const auto deadline = std::chrono::steady_clock::now() + HANG_GUARD;
+        const auto deadline = std::chrono::steady_clock::now() + timeLimit;
         while ((output_ >= 0 || errors_ >= 0) && pump(deadline)) {
         }
         if (output_ >= 0 || errors_ >= 0) {
@@ -167,6 +176,9 @@ private:
 
     /// One round of poll over the open pipes; false when the deadline has passed.
     bool pump(std::chrono::steady_clock::time_point deadline) {
+        if (input_ >= 0 && pending_.empty() && !endlessBlock_.empty()) {
+            pending_ = endlessBlock_;
+        }
         if (input_ >= 0 && pending_.empty() && closeWhenWritten_) {
             closeDescriptor(input_);
         }
@@ -234,6 +246,7 @@ private:
     int output_ = -1;
     int errors_ = -1;
     std::string pending_;
+    std::string endlessBlock_;
     bool closeWhenWritten_ = false;
     RunResult result_;
 };
