@@ -5,8 +5,8 @@
 #
 # 1. Runs BUILD_DIR/app/euclid under memcheck on the worked runs, empty input, tokens of 255
 #    digits, a pair of 280-digit integers (consecutive Fibonacci numbers: the most steps for
-#    their size, and long division throughout) and an integer too large for the arithmetic,
-#    checking each run's output and exit status as well.
+#    their size, and long division throughout), an integer too large for the arithmetic and
+#    standard output on a full device, checking each run's output and exit status as well.
 # 2. When BUILD_DIR/tests/euclid_tests exists, runs the end-to-end program tests under memcheck
 #    with --trace-children, so that every euclid they start runs under memcheck too. A child
 #    with an error exits with status 99 instead of its own, which fails the test that ran it.
@@ -112,6 +112,20 @@ fi
 too_large=$(printf '9%.0s' {1..299})
 check "integer too large" "$too_large 1"$'\n' 1 "Please type two integers:" \
     "euclid: integer too large"
+
+# Standard output on a full device: the first write fails, and the run ends with status 1.
+status=0
+printf '12 8\n' |
+    "${memcheck[@]}" --log-file="$scratch/full.log" "$program" >/dev/full 2>"$scratch/errors" ||
+    status=$?
+if ((status == 1)) && [[ $(<"$scratch/errors") == "euclid: write error: No space left on device" ]]
+then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    echo "FAILED: standard output on /dev/full: exit status $status" >&2
+    cat "$scratch/full.log" "$scratch/errors" >&2
+fi
 
 if ((${#shard_pids[@]})); then
     for ((shard = 0; shard < shards; ++shard)); do
