@@ -1,5 +1,6 @@
-// runDialogue over string streams: when lines are flushed, how much of the input is consumed,
-// and a seeded sweep of odd inputs against the GMP rebuild of the dialogue.
+// runDialogue over string streams: when lines are flushed, where a run stops and how much of
+// the input it has consumed, and a seeded sweep of odd inputs against the GMP rebuild of the
+// dialogue.
 #include "transcript.h"
 
 #include <dialogue.h>
