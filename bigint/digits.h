@@ -216,4 +216,67 @@ private:
     std::uint32_t used_ = 0;
 };
 
+/// The magnitude of a run of digits of any length, fed one digit at a time, in bounded work and
+/// memory. Digits gather into a chunk of one limb, and each full chunk is multiplied in: value
+/// = value * radix^k + chunk. Digits never make a value smaller, so once it has more than
+/// LIMIT_BITS bits, more than any BigInt holds, the reader stops multiplying and only remembers
+/// that the run is too large; the caller goes on to find where the run ends. Radix is
+/// std::uint32_t, or a compile-time radix such as Decimal.
+template <class Radix> class DigitReader {
+    using Limb = word::Limb;
+
+public:
+    /// Above this the value is out of range whatever its sign. A value of at most LIMIT_BITS
+    /// bits times a chunk, plus a chunk, is below 2^(LIMIT_BITS + limb bits): the accumulator
+    /// always has room for the next chunk.
+    static constexpr std::uint32_t LIMIT_BITS = 1024;
+    static_assert(LIMIT_BITS + 8 * sizeof(Limb) <= 8 * sizeof(Limb) * Accumulator::CAPACITY);
+
+    explicit DigitReader(Radix radix) noexcept : radix_(radix), chunk_(chunkFor<Limb>(radix)) {}
+
+    /// Appends one digit, below the radix.
+    void add(std::uint32_t digit) noexcept {
+        assert(digit < static_cast<std::uint32_t>(radix_));
+        pending_ = static_cast<Limb>(pending_ * radix_ + digit);
+        if (++pendingDigits_ == chunk_.digits) {
+            multiplyIn(chunk_.power);
+        }
+    }
+
+    /// Multiplies in the digits of a chunk not yet full; the value is then that of the digits
+    /// added so far.
+    void finish() noexcept {
+        if (pendingDigits_ > 0) {
+            Limb power = 1;
+            for (std::uint32_t i = 0; i < pendingDigits_; ++i) {
+                power = static_cast<Limb>(power * radix_);
+            }
+            multiplyIn(power);
+        }
+    }
+
+    /// The value has more than LIMIT_BITS bits; then magnitude() is not its value.
+    [[nodiscard]] bool tooLarge() const noexcept { return tooLarge_; }
+
+    /// The value of the digits, once finished and not too large.
+    [[nodiscard]] const Accumulator& magnitude() const noexcept { return value_; }
+
+private:
+    void multiplyIn(Limb power) noexcept {
+        if (!tooLarge_) {
+            value_.multiplyAdd(power, pending_);
+            tooLarge_ = value_.bits() > LIMIT_BITS;
+        }
+        pending_ = 0;
+        pendingDigits_ = 0;
+    }
+
+    Radix radix_;
+    Chunk<Limb> chunk_;
+    Accumulator value_;
+    Limb pending_ = 0;
+    std::uint32_t pendingDigits_ = 0;
+    bool tooLarge_ = false;
+};
+
 } // namespace bigint::digits

@@ -157,16 +157,4 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
     buffer[length] = '\0';
 }
 
-std::string BigInt::toString(std::uint32_t radix) const {
-    char text[MAX_WORDS * 32 + 1]; // 1023 binary digits, a sign and the terminator
-    toText(text, radix);
-    return text;
-}
-
-std::ostream& operator<<(std::ostream& stream, const BigInt& value) {
-    char text[MAX_WORDS * 32 + 1];
-    value.toText(text, 10);
-    return stream << text;
-}
-
 } // namespace bigint

@@ -589,7 +589,6 @@ TEST(TextFormatting, MostNegativeValueRaisesBeforeWriting) {
         SCOPED_TRACE("radix " + std::to_string(radix));
         EXPECT_EQ(writeText(extreme(true), radix), std::nullopt); // checks the buffer too
     }
-    EXPECT_THROW((void)extreme(true).toString(), CapacityOverflow);
 }
 
 TEST(TextFormatting, LongestTexts) {
