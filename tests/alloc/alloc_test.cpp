@@ -524,3 +524,62 @@ TEST(NoHeap, RaisingAFault) {
 
 } // namespace
 } // namespace bigint::testing
+
+namespace bigint::testing {
+namespace {
+
+// --- The value API's text -------------------------------------------------------------------
+
+TEST(NoHeap, ToCharsAndFromCharsInEveryBaseAtEverySize) {
+    char text[MAX_WORDS * 32 + 2];
+    std::uint32_t words[MAX_WORDS] = {};
+    words[MAX_WORDS - 1] = 0x80000000U;
+    const BigInt mostNegative(words, MAX_WORDS);
+    for (int base = 2; base <= 36; ++base) {
+        for (const std::uint32_t bits : boundarySizes(1023)) {
+            for (const bool negative : {false, true}) {
+                const BigInt value = valueOfBits(bits, negative);
+                const std::string what = std::to_string(bits) + " bits, base " +
+                                         std::to_string(base) + (negative ? ", negative" : "");
+                std::to_chars_result written{};
+                expectNoHeap("toChars of " + what,
+                             [&] { written = toChars(text, text + sizeof text, value, base); });
+                BigInt parsed;
+                expectNoHeap("fromChars of " + what, [&] {
+                    static_cast<void>(fromChars(text, written.ptr, parsed, base));
+                });
+                EXPECT_EQ(compare(parsed, value), 0) << what;
+            }
+        }
+        expectNoHeap("toChars of -2^1023, base " + std::to_string(base), [&] {
+            static_cast<void>(toChars(text, text + sizeof text, mostNegative, base));
+        });
+    }
+    // The errors: no digits, a run beyond the range, too little room.
+    const std::string tooLong(5000, '7');
+    BigInt value;
+    expectNoHeap("the errors of toChars and fromChars", [&] {
+        static_cast<void>(fromChars(tooLong.data(), tooLong.data(), value));
+        static_cast<void>(fromChars(tooLong.data(), tooLong.data() + tooLong.size(), value));
+        static_cast<void>(toChars(text, text + 10, mostNegative));
+    });
+}
+
+TEST(NoHeap, TheErrorsOfParseAndTheLiteral) {
+    // Their exceptions are copies of prototypes made at start-up, as the faults' are.
+    const std::string tooLong(400, '9');
+    expectNoHeap("parse and the literal", [&] {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_THROW(static_cast<void>(BigInt::parse("12x")), std::invalid_argument);
+            EXPECT_THROW(static_cast<void>(BigInt::parse("1", 40)), std::invalid_argument);
+            EXPECT_THROW(static_cast<void>(BigInt::parse(tooLong)), CapacityOverflow);
+            EXPECT_THROW(static_cast<void>(literals::operator""_big("1.5")), std::invalid_argument);
+            EXPECT_THROW(static_cast<void>(literals::operator""_big(tooLong.c_str())),
+                         CapacityOverflow);
+            static_cast<void>(BigInt::parse("-123456789012345678901234567890"));
+        }
+    });
+}
+
+} // namespace
+} // namespace bigint::testing
