@@ -222,8 +222,8 @@ struct BigInt {
     [[nodiscard]] std::string toString(std::uint32_t radix = 10) const;
 
     /// The whole of `text` as fromChars reads it (chars.h): an optional '-', then digits of
-    /// `base` only. Anything else raises std::invalid_argument; a value outside the range
-    /// raises capacity overflow.
+    /// `base` only. Anything else, and a base outside 2 to 36, raises std::invalid_argument; a
+    /// value outside the range raises capacity overflow.
     [[nodiscard]] static BigInt parse(std::string_view text, int base = 10);
 
     // --- Conversions (operators.h) ----------------------------------------------------------

@@ -1,7 +1,8 @@
 // Text kernels: digit values and characters, chunks of digits that fit one limb, the writer of
-// a magnitude's digits and the accumulator that parsing multiplies into. The specified text
-// conversion and the value API's text functions share them; they differ only in letter case,
-// in how they treat a sign and in where they decide capacity.
+// a magnitude's digits, the accumulator that parsing multiplies into and a reader that feeds it
+// a digit run of any length. The specified text conversion and the value API's text functions
+// share them; they differ only in letter case, in how they treat a sign and in where they
+// decide capacity.
 #pragma once
 
 #include "word.h"
