@@ -5,6 +5,7 @@
 #include "word.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 namespace bigint::limbs {
@@ -228,6 +229,116 @@ template <class L> L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* 
                  (i + 1 < n ? static_cast<L>(a[i + 1] << (BITS - shift)) : 0);
     }
     return dropped;
+}
+
+/// out[0..n) -= a[0..n) * factor; returns the limb still to be taken from the limb above, the
+/// high limb of the product plus the borrow. The product is below 2^N(n+1) - 2^Nn, so that limb
+/// is at most 2^N - 1. out and a must not overlap.
+template <class L> L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    L carry = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double product = Double{a[i]} * factor + carry;
+        const auto subtrahend = static_cast<L>(product);
+        // The borrow joins the carry; their sum stays a limb, since a high limb of 2^N - 1
+        // comes only with a low limb of 0, which borrows nothing.
+        carry = static_cast<L>((product >> BITS) + (out[i] < subtrahend));
+        out[i] = static_cast<L>(out[i] - subtrahend);
+    }
+    return carry;
+}
+
+/// out[0..2n) = a[0..n)^2, n at least 1. out must not overlap a. The products a[i] a[j] with
+/// i < j are formed once and doubled, then the squares a[i]^2 are added: about half the
+/// multiplications of multiplyLimbs(a, n, a, n, out).
+template <class L> void squareLimbs(const L* a, std::uint32_t n, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    // The sum of a[i] a[j] 2^N(i+j) over i < j lies below 2^N(2n-1): limbs 1 to 2n-2. Row i,
+    // a[i] times a[i+1..n), starts at limb 2i + 1, and its high limb is the first to reach
+    // limb n + i.
+    out[0] = 0;
+    out[2 * n - 1] = 0;
+    if (n > 1) {
+        out[n] = multiplyLimb(a + 1, n - 1, a[0], out + 1);
+        for (std::uint32_t i = 1; i + 1 < n; ++i) {
+            out[n + i] = multiplyAccumulateLimb(a + i + 1, n - i - 1, a[i], out + 2 * i + 1);
+        }
+    }
+    shiftLeftLimbs(out, 2 * n, 1, out); // twice the sum is still below 2^2Nn
+    L carry = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double square = Double{a[i]} * a[i];
+        const Double low = Double{out[2 * i]} + static_cast<L>(square) + carry;
+        out[2 * i] = static_cast<L>(low);
+        const Double high =
+            Double{out[2 * i + 1]} + static_cast<L>(square >> BITS) + static_cast<L>(low >> BITS);
+        out[2 * i + 1] = static_cast<L>(high);
+        carry = static_cast<L>(high >> BITS);
+    }
+}
+
+/// The number of significant bits of a[0..n), whose top limb is not zero (0 when n is 0).
+template <class L> std::uint32_t bitLengthLimbs(const L* a, std::uint32_t n) noexcept {
+    constexpr std::uint32_t BITS = 8 * sizeof(L);
+    return n == 0 ? 0 : BITS * (n - 1) + static_cast<std::uint32_t>(std::bit_width(a[n - 1]));
+}
+
+/// floor(a[0..n) / 2^bit) mod 2^64: the 64 bits of a number from bit `bit` up, with zeros
+/// above its top limb.
+template <class L> std::uint64_t bitsFrom(const L* a, std::uint32_t n, std::uint32_t bit) noexcept {
+    constexpr std::uint32_t BITS = 8 * sizeof(L);
+    std::uint32_t i = bit / BITS;
+    if (i >= n) {
+        return 0;
+    }
+    std::uint64_t bits = a[i] >> (bit % BITS);
+    for (std::uint32_t filled = BITS - bit % BITS; filled < 64 && ++i < n; filled += BITS) {
+        bits |= std::uint64_t{a[i]} << filled;
+    }
+    return bits;
+}
+
+/// -m^-1 mod 2^N for an odd m, the factor of Montgomery's reduction. Newton's iteration
+/// x' = x (2 - m x) doubles the low bits in which x m = 1, and x = m is right in three of them
+/// (every odd square is 1 modulo 8).
+template <class L> L negativeInverseLimb(L m) noexcept {
+    assert(m % 2 == 1);
+    L inverse = m;
+    for (int bits = 3; bits < 8 * static_cast<int>(sizeof(L)); bits *= 2) {
+        inverse = static_cast<L>(inverse * static_cast<L>(2 - m * inverse));
+    }
+    return static_cast<L>(0 - inverse);
+}
+
+/// out[0..n) = t[0..2n) / 2^Nn modulo m[0..n), Montgomery's reduction: for t < m 2^Nn the
+/// result is below m. m is odd, its top limb is not zero, and mInverse is
+/// negativeInverseLimb(m[0]). t is overwritten; out may be t + n.
+///
+/// Adding q m 2^Ni with q = t[i] mInverse mod 2^N clears limb i without changing t modulo m,
+/// so after n such steps t is a multiple of 2^Nn; divided by it, it is below 2m, and one
+/// subtraction of m leaves the residue.
+template <class L>
+void montgomeryReduce(L* t, const L* m, std::uint32_t n, L mInverse, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    L pending = 0; // a carry out of limb i + n - 1 that belongs to limb i + n
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const auto q = static_cast<L>(t[i] * mInverse);
+        const L high = multiplyAccumulateLimb(m, n, q, t + i);
+        const Double sum = Double{t[i + n]} + high + pending;
+        t[i + n] = static_cast<L>(sum);
+        pending = static_cast<L>(sum >> BITS);
+    }
+    // The quotient is t[n..2n) + pending 2^Nn < 2m.
+    if (pending != 0 || compareLimbs(t + n, m, n) >= 0) {
+        subtractLimbs(t + n, m, n, out); // the borrow out cancels `pending`
+    } else if (out != t + n) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            out[i] = t[i + n];
+        }
+    }
 }
 
 } // namespace bigint::limbs
