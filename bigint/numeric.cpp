@@ -1,2 +1,788 @@
-// placeholder
-#include <bigint/bigint.h>
+// Number theory on the magnitudes of BigInt values, in limbs (limbs.h).
+//
+// gcd, lcm, extendedGcd and inverseMod share one Euclidean algorithm, Lehmer's: most of its
+// division steps are taken on the top 62 bits of the two numbers alone, as single-word
+// arithmetic, and only their product, a matrix of small cofactors, is applied to the numbers
+// themselves, once for some thirty steps. powMod multiplies residues in Montgomery's form for
+// an odd modulus, so that no product needs a division, and divides by an even modulus; the
+// exponent is read in sliding windows. isqrt is Newton's iteration from a 32-bit estimate.
+//
+// Magnitudes are below 2^1024 (the full-width positive form reaches that far) and products of
+// two of them below 2^2048; both live in arrays of limbs on the stack.
+#include <bigint/numeric.h>
+
+#include "limbs.h"
+#include "operand.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+namespace bigint {
+namespace {
+
+using operand::Magnitude;
+using operand::MAGNITUDE_LIMBS;
+using operand::trimmed;
+using word::Limb;
+
+constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
+
+/// Room for a product of two magnitudes and the one limb above it that the division writes.
+constexpr std::uint32_t PRODUCT_LIMBS = 2 * MAGNITUDE_LIMBS + 1;
+
+// The domain errors are thrown as copies of prototypes made at start-up, as the faults are
+// (fault.cpp): a copy shares the prototype's message, so throwing allocates nothing.
+const std::domain_error& noInverse() {
+    static const std::domain_error prototype("bigint: the value has no inverse modulo the modulus");
+    return prototype;
+}
+
+const std::domain_error& negativeSquareRoot() {
+    static const std::domain_error prototype("bigint: isqrt of a negative value");
+    return prototype;
+}
+
+[[maybe_unused]] const bool prototypesMade = (noInverse(), negativeSquareRoot(), true);
+
+/// -1, 0 or +1 as a is below, equal to or above b.
+int compareMagnitudes(const Magnitude& a, const Magnitude& b) noexcept {
+    if (a.used != b.used) {
+        return a.used < b.used ? -1 : 1;
+    }
+    return limbs::compareLimbs(a.limbs, b.limbs, a.used);
+}
+
+bool isOne(const Magnitude& m) noexcept {
+    return m.used == 1 && m.limbs[0] == 1;
+}
+
+/// value = `limb`.
+void setLimb(Magnitude& value, Limb limb) noexcept {
+    std::fill_n(value.limbs, MAGNITUDE_LIMBS + 1, Limb{0});
+    value.limbs[0] = limb;
+    value.used = limb != 0 ? 1 : 0;
+}
+
+BigInt stored(bool negative, const Limb* limbs, std::uint32_t used) {
+    BigInt result;
+    operand::storeMagnitude(negative, limbs, used, result);
+    return result;
+}
+
+/// The quotient of `dividend` (at most 2 MAGNITUDE_LIMBS limbs, overwritten by the remainder)
+/// and a non-zero `divisor`, trimmed, in quotient[0..).
+std::uint32_t divide(Limb* dividend, std::uint32_t length, const Magnitude& divisor,
+                     Limb* quotient) noexcept {
+    length = trimmed(dividend, length);
+    if (length < divisor.used) {
+        return 0;
+    }
+    limbs::divideLimbs(dividend, length, divisor.limbs, divisor.used, quotient);
+    return trimmed(quotient, length - divisor.used + 1);
+}
+
+/// value modulo m, in [0, m), for m > 0, zero-filled above its used limbs.
+void residue(const BigInt& value, const Magnitude& m, Magnitude& result) noexcept {
+    const bool negative = operand::readMagnitude(value, result);
+    if (result.used >= m.used) {
+        Limb quotient[MAGNITUDE_LIMBS + 1];
+        limbs::divideLimbs(result.limbs, result.used, m.limbs, m.used, quotient);
+        std::fill(result.limbs + m.used, result.limbs + MAGNITUDE_LIMBS + 1, Limb{0});
+        result.used = trimmed(result.limbs, m.used);
+    }
+    if (negative && result.used != 0) {
+        limbs::subtractLimbs(m.limbs, result.limbs, m.used, result.limbs);
+        result.used = trimmed(result.limbs, m.used);
+    }
+}
+
+// --- Lehmer's algorithm -----------------------------------------------------------------------
+//
+// Euclid's algorithm replaces (u, v) by (v, u mod v) until v is zero; u is then the gcd. Each
+// step's quotient is nearly always decided by the top bits of u and v alone, so Lehmer runs the
+// steps on x and y, the top 62 bits of u and v (the same bits of both), and collects them in a
+// matrix: after k steps the pair is (a u - b v, d v - c u) for k even and (b v - a u,
+// c u - d v) for k odd, with a, b, c, d >= 0. Each step's quotient q is checked against the
+// bits that x and y left out: the true quotient lies between the quotients of the lowest and
+// the highest values that u and v can have below their top bits, and a step is taken only when
+// both are q. For k even these are (x - b) / (y + d) and (x + a) / (y - c); with q the second
+// one and r its remainder, the first is q as well exactly when r >= c' + d', the entries that
+// the step makes (c' = a + q c, d' = b + q d); for k odd, a and b and c and d trade places.
+// Then the remainder y - q x stays at least as large as a new entry, which keeps the entries
+// below 2^31: the matrix has single-limb entries on 32-bit limbs too, and its products on the
+// numbers stay exact.
+//
+// When the numbers themselves fit the 62 bits, x and y are exact and every quotient is right;
+// then the steps run until y is zero or an entry would outgrow a limb. When the first quotient
+// cannot be decided (v is much shorter than u, or u and v differ only below their top bits),
+// one step is a long division.
+//
+// The extended algorithm also carries the cofactors of v, c0 v = u and c1 v = v modulo the
+// starting u (0 and 1 at the start). Their signs alternate and every step adds magnitudes:
+// (c0, c1) becomes (c1, c0 + q c1) for a quotient q, (a c0 + b c1, c c0 + d c1) for a matrix.
+
+/// Bits of u and v from which Lehmer's steps are taken: x and y with the sums x + a and
+/// x + b fit a 64-bit word.
+constexpr std::uint32_t TOP_BITS = 62;
+
+/// A matrix of `steps` Euclidean steps: see above.
+struct Steps {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::uint64_t c;
+    std::uint64_t d;
+    std::uint32_t steps;
+};
+
+/// The steps that x and y, the top bits of u >= v, decide: every step when they are u and v
+/// themselves (`exact`).
+Steps stepsOnTopBits(std::uint64_t x, std::uint64_t y, bool exact) noexcept {
+    // The entries stay below 2^31 when x and y are cut from longer numbers; exact steps bound
+    // them by x, below 2^62, and by what fits a limb.
+    const std::uint64_t limit = exact ? std::uint64_t{~Limb{0}} : (std::uint64_t{1} << 31) - 1;
+    Steps m{1, 0, 0, 1, 0};
+    while (true) {
+        const bool odd = m.steps % 2 == 1;
+        std::uint64_t numerator = x;
+        std::uint64_t denominator = y;
+        if (!exact) {
+            const std::uint64_t below = odd ? m.d : m.c;
+            if (y <= below) {
+                break;
+            }
+            numerator = x + (odd ? m.b : m.a);
+            denominator = y - below;
+        } else if (y == 0) {
+            break;
+        }
+        const std::uint64_t q = numerator / denominator;
+        // d >= 1, so d' >= q: a larger q would make too large an entry (and could overflow).
+        if (q > limit) {
+            break;
+        }
+        const std::uint64_t c = m.a + q * m.c;
+        const std::uint64_t d = m.b + q * m.d;
+        if (std::max(c, d) > limit || (!exact && numerator - q * denominator < c + d)) {
+            break;
+        }
+        m = {m.c, m.d, c, d, m.steps + 1};
+        const std::uint64_t next = x - q * y;
+        x = y;
+        y = next;
+    }
+    return m;
+}
+
+/// A cofactor of the extended algorithm.
+struct Cofactor {
+    Limb limbs[MAGNITUDE_LIMBS + 2];
+    std::uint32_t used;
+    bool negative;
+};
+
+/// Euclid's algorithm by Lehmer's steps on u > v > 0.
+class Euclid {
+public:
+    /// With `extended`, the cofactors of v are carried along.
+    Euclid(const Magnitude& u, const Magnitude& v, bool extended) noexcept
+        : length_(u.used), extended_(extended) {
+        assert(compareMagnitudes(u, v) > 0 && v.used > 0);
+        std::copy_n(u.limbs, length_, u_);
+        std::copy_n(v.limbs, v.used, v_);
+        std::fill(v_ + v.used, v_ + length_, Limb{0});
+        if (extended_) {
+            std::fill_n(c0_, MAGNITUDE_LIMBS + 2, Limb{0});
+            std::fill_n(c1_, MAGNITUDE_LIMBS + 2, Limb{0});
+            c1_[0] = 1;
+            cofactorLimbs_ = 1;
+        }
+    }
+
+    /// Runs the steps until v is zero.
+    void run() noexcept {
+        while (trimmed(v_, length_) != 0) {
+            const std::uint32_t bits = limbs::bitLengthLimbs(u_, length_);
+            const std::uint32_t shift = bits > TOP_BITS ? bits - TOP_BITS : 0;
+            const Steps m = stepsOnTopBits(limbs::bitsFrom(u_, length_, shift),
+                                           limbs::bitsFrom(v_, length_, shift), shift == 0);
+            if (m.steps == 0) {
+                divisionStep();
+            } else {
+                apply(m);
+            }
+        }
+    }
+
+    /// The gcd, once run() has returned.
+    void gcd(Magnitude& result) const noexcept {
+        std::fill_n(result.limbs, MAGNITUDE_LIMBS + 1, Limb{0});
+        std::copy_n(u_, length_, result.limbs);
+        result.used = length_;
+    }
+
+    /// The cofactor c of the starting v with c v = gcd modulo the starting u, once run() has
+    /// returned: |c| <= u / 2 gcd, or 1.
+    void cofactor(Cofactor& result) const noexcept {
+        assert(extended_);
+        std::copy_n(c0_, MAGNITUDE_LIMBS + 2, result.limbs);
+        result.used = trimmed(c0_, cofactorLimbs_);
+        result.negative = !c1Negative_ && result.used != 0;
+    }
+
+private:
+    /// out[0..length) = x p - y q, known to lie in [0, 2^(N length)).
+    void combine(const Limb* x, std::uint64_t p, const Limb* y, std::uint64_t q,
+                 Limb* out) const noexcept {
+        [[maybe_unused]] const Limb high =
+            limbs::multiplyLimb(x, length_, static_cast<Limb>(p), out);
+        [[maybe_unused]] const Limb taken =
+            limbs::multiplySubtractLimb(y, length_, static_cast<Limb>(q), out);
+        assert(high == taken);
+    }
+
+    /// out = x p + y q over cofactorLimbs_ + 1 limbs.
+    void combineCofactors(std::uint64_t p, std::uint64_t q, Limb* out) const noexcept {
+        const std::uint32_t n = cofactorLimbs_;
+        out[n] = limbs::multiplyLimb(c0_, n, static_cast<Limb>(p), out);
+        out[n] = static_cast<Limb>(
+            out[n] + limbs::multiplyAccumulateLimb(c1_, n, static_cast<Limb>(q), out));
+    }
+
+    void apply(const Steps& m) noexcept {
+        Limb u[MAGNITUDE_LIMBS + 1];
+        Limb v[MAGNITUDE_LIMBS + 1];
+        const bool odd = m.steps % 2 == 1;
+        if (!odd) {
+            combine(u_, m.a, v_, m.b, u);
+            combine(v_, m.d, u_, m.c, v);
+        } else {
+            combine(v_, m.b, u_, m.a, u);
+            combine(u_, m.c, v_, m.d, v);
+        }
+        std::copy_n(u, length_, u_);
+        std::copy_n(v, length_, v_);
+        length_ = trimmed(u_, length_);
+        if (extended_) {
+            Limb c0[MAGNITUDE_LIMBS + 2];
+            Limb c1[MAGNITUDE_LIMBS + 2];
+            combineCofactors(m.a, m.b, c0);
+            combineCofactors(m.c, m.d, c1);
+            const std::uint32_t n = cofactorLimbs_ + 1;
+            std::copy_n(c0, n, c0_);
+            std::copy_n(c1, n, c1_);
+            cofactorLimbs_ = std::max(trimmed(c0_, n), trimmed(c1_, n));
+            assert(cofactorLimbs_ <= MAGNITUDE_LIMBS);
+            c1Negative_ = c1Negative_ != odd;
+        }
+    }
+
+    /// (u, v) = (v, u mod v) by a long division.
+    void divisionStep() noexcept {
+        const std::uint32_t divisorLimbs = trimmed(v_, length_);
+        Limb remainder[MAGNITUDE_LIMBS + 1];
+        Limb quotient[MAGNITUDE_LIMBS + 1];
+        std::copy_n(u_, length_, remainder);
+        limbs::divideLimbs(remainder, length_, v_, divisorLimbs, quotient);
+        const std::uint32_t quotientLimbs = trimmed(quotient, length_ - divisorLimbs + 1);
+        if (extended_) {
+            // c0 + q c1, whose value, a cofactor, stays below the starting u.
+            Limb sum[PRODUCT_LIMBS + 1] = {};
+            const std::uint32_t c1Limbs = trimmed(c1_, cofactorLimbs_);
+            limbs::multiplyLimbs(quotient, quotientLimbs, c1_, c1Limbs, sum);
+            const std::uint32_t n = std::max(quotientLimbs + c1Limbs, cofactorLimbs_) + 1;
+            const Limb carry = limbs::addLimbs(sum, c0_, cofactorLimbs_, sum);
+            limbs::incrementLimbs(sum + cofactorLimbs_, n - cofactorLimbs_, sum + cofactorLimbs_,
+                                  carry);
+            const std::uint32_t sumLimbs = trimmed(sum, n);
+            assert(sumLimbs <= MAGNITUDE_LIMBS);
+            std::copy_n(c1_, MAGNITUDE_LIMBS + 2, c0_);
+            std::fill_n(c1_, MAGNITUDE_LIMBS + 2, Limb{0});
+            std::copy_n(sum, sumLimbs, c1_);
+            cofactorLimbs_ = std::max(cofactorLimbs_, sumLimbs);
+            c1Negative_ = !c1Negative_;
+        }
+        std::copy_n(v_, divisorLimbs, u_);
+        std::copy_n(remainder, divisorLimbs, v_);
+        length_ = divisorLimbs;
+    }
+
+    // u_ > v_, both length_ limbs; u_ has room for the limb that the division writes.
+    Limb u_[MAGNITUDE_LIMBS + 1];
+    Limb v_[MAGNITUDE_LIMBS + 1];
+    std::uint32_t length_;
+    bool extended_;
+    // The cofactors' magnitudes over cofactorLimbs_ limbs, zero above; c0 has the other sign.
+    Limb c0_[MAGNITUDE_LIMBS + 2];
+    Limb c1_[MAGNITUDE_LIMBS + 2];
+    std::uint32_t cofactorLimbs_ = 0;
+    bool c1Negative_ = false;
+};
+
+void gcdOf(const Magnitude& a, const Magnitude& b, Magnitude& result) noexcept {
+    const int order = compareMagnitudes(a, b);
+    if (order == 0 || b.used == 0) {
+        result = a;
+    } else if (a.used == 0) {
+        result = b;
+    } else {
+        Euclid euclid(order > 0 ? a : b, order > 0 ? b : a, false);
+        euclid.run();
+        euclid.gcd(result);
+    }
+}
+
+/// The x in [0, m) with r x = 1 modulo m, for r in [0, m); false when there is none.
+bool invert(const Magnitude& r, const Magnitude& m, Magnitude& inverse) noexcept {
+    if (isOne(m)) {
+        setLimb(inverse, 0); // everything is 0 modulo 1, and 0 * 0 = 1 modulo 1
+        return true;
+    }
+    if (r.used == 0) {
+        return false;
+    }
+    Euclid euclid(m, r, true);
+    euclid.run();
+    Magnitude g;
+    euclid.gcd(g);
+    if (!isOne(g)) {
+        return false;
+    }
+    Cofactor c;
+    euclid.cofactor(c);
+    assert(c.used <= m.used);
+    setLimb(inverse, 0);
+    std::copy_n(c.limbs, c.used, inverse.limbs);
+    if (c.negative) {
+        limbs::subtractLimbs(m.limbs, inverse.limbs, m.used, inverse.limbs);
+    }
+    inverse.used = trimmed(inverse.limbs, m.used);
+    return true;
+}
+
+// --- Modular powers ---------------------------------------------------------------------------
+
+/// Residues modulo an odd m in Montgomery's form x R mod m, R = 2^Nn for m of n limbs: the
+/// form of a product is the reduction of the product of the forms, x R y R / R, which
+/// montgomeryReduce finds with multiplications alone.
+class MontgomeryResidues {
+public:
+    explicit MontgomeryResidues(const Magnitude& m) noexcept
+        : m_(m), inverse_(limbs::negativeInverseLimb(m.limbs[0])) {
+        assert(m.limbs[0] % 2 == 1);
+    }
+
+    [[nodiscard]] std::uint32_t limbCount() const noexcept { return m_.used; }
+
+    /// out = x R mod m, for x < m.
+    void enter(const Limb* x, Limb* out) const noexcept {
+        const std::uint32_t n = m_.used;
+        Limb t[PRODUCT_LIMBS];
+        std::fill_n(t, n, Limb{0});
+        std::copy_n(x, n, t + n);
+        Limb quotient[MAGNITUDE_LIMBS + 1];
+        limbs::divideLimbs(t, 2 * n, m_.limbs, n, quotient);
+        std::copy_n(t, n, out);
+    }
+
+    /// out = x / R mod m: the plain residue of a form.
+    void leave(const Limb* x, Limb* out) const noexcept {
+        const std::uint32_t n = m_.used;
+        Limb t[PRODUCT_LIMBS];
+        std::copy_n(x, n, t);
+        std::fill_n(t + n, n, Limb{0});
+        limbs::montgomeryReduce(t, m_.limbs, n, inverse_, out);
+    }
+
+    void multiply(const Limb* x, const Limb* y, Limb* out) const noexcept {
+        Limb t[PRODUCT_LIMBS];
+        limbs::multiplyLimbs(x, m_.used, y, m_.used, t);
+        limbs::montgomeryReduce(t, m_.limbs, m_.used, inverse_, out);
+    }
+
+    void square(const Limb* x, Limb* out) const noexcept {
+        Limb t[PRODUCT_LIMBS];
+        limbs::squareLimbs(x, m_.used, t);
+        limbs::montgomeryReduce(t, m_.limbs, m_.used, inverse_, out);
+    }
+
+private:
+    const Magnitude& m_;
+    Limb inverse_;
+};
+
+/// Residues modulo any m > 1 as themselves: each product is divided by m.
+class DividedResidues {
+public:
+    explicit DividedResidues(const Magnitude& m) noexcept : m_(m) {}
+
+    [[nodiscard]] std::uint32_t limbCount() const noexcept { return m_.used; }
+
+    void enter(const Limb* x, Limb* out) const noexcept { std::copy_n(x, m_.used, out); }
+    void leave(const Limb* x, Limb* out) const noexcept { std::copy_n(x, m_.used, out); }
+
+    void multiply(const Limb* x, const Limb* y, Limb* out) const noexcept {
+        Limb t[PRODUCT_LIMBS];
+        limbs::multiplyLimbs(x, m_.used, y, m_.used, t);
+        reduce(t, out);
+    }
+
+    void square(const Limb* x, Limb* out) const noexcept {
+        Limb t[PRODUCT_LIMBS];
+        limbs::squareLimbs(x, m_.used, t);
+        reduce(t, out);
+    }
+
+private:
+    void reduce(Limb* t, Limb* out) const noexcept {
+        Limb quotient[MAGNITUDE_LIMBS + 1];
+        limbs::divideLimbs(t, 2 * m_.used, m_.limbs, m_.used, quotient);
+        std::copy_n(t, m_.used, out);
+    }
+
+    const Magnitude& m_;
+};
+
+/// The most bits of the exponent that one multiplication takes, and the table of odd powers
+/// that it needs: 2^(WINDOW_BITS - 1) of them.
+constexpr std::uint32_t WINDOW_BITS = 5;
+
+/// The window that costs least for an exponent of `bits` bits: 2^(w-1) products for the table
+/// of odd powers, then about one product per w + 1 bits beside the squarings.
+std::uint32_t windowBits(std::uint32_t bits) noexcept {
+    std::uint32_t best = 1;
+    for (std::uint32_t w = 2; w <= WINDOW_BITS; ++w) {
+        if ((1U << (w - 1)) + bits / (w + 1) < (1U << (best - 1)) + bits / (best + 1)) {
+            best = w;
+        }
+    }
+    return best;
+}
+
+bool bitOf(const Magnitude& e, std::uint32_t i) noexcept {
+    return ((e.limbs[i / LIMB_BITS] >> (i % LIMB_BITS)) & 1) != 0;
+}
+
+/// out = base^e modulo the residues' modulus, for base below it, e > 0, by left-to-right
+/// sliding windows: each run of up to w bits that starts and ends with a one is one product
+/// with an odd power from the table, and every bit one squaring.
+template <class Residues>
+void powerModulo(const Residues& residues, const Limb* base, const Magnitude& e,
+                 Limb* out) noexcept {
+    assert(e.used != 0);
+    const std::uint32_t bits = limbs::bitLengthLimbs(e.limbs, e.used);
+    const std::uint32_t w = windowBits(bits);
+    // base^1, base^3, ..., base^(2^w - 1), each over the modulus' limbs (the rest stays zero).
+    Limb table[1U << (WINDOW_BITS - 1)][MAGNITUDE_LIMBS] = {};
+    residues.enter(base, table[0]);
+    if (w > 1) {
+        Limb square[MAGNITUDE_LIMBS] = {};
+        residues.square(table[0], square);
+        for (std::uint32_t k = 1; k < (1U << (w - 1)); ++k) {
+            residues.multiply(table[k - 1], square, table[k]);
+        }
+    }
+    Limb power[MAGNITUDE_LIMBS];
+    bool started = false;
+    for (std::int64_t i = bits - 1; i >= 0;) {
+        if (!bitOf(e, static_cast<std::uint32_t>(i))) {
+            residues.square(power, power);
+            --i;
+            continue;
+        }
+        // The window: bits i down to j, j as low as w allows and then raised to a one.
+        std::int64_t j = std::max<std::int64_t>(i - w + 1, 0);
+        while (!bitOf(e, static_cast<std::uint32_t>(j))) {
+            ++j;
+        }
+        std::uint32_t window = 0;
+        for (std::int64_t k = i; k >= j; --k) {
+            window = 2 * window + (bitOf(e, static_cast<std::uint32_t>(k)) ? 1 : 0);
+        }
+        if (started) {
+            for (std::int64_t k = i; k >= j; --k) {
+                residues.square(power, power);
+            }
+            residues.multiply(power, table[window / 2], power);
+        } else {
+            std::copy_n(table[window / 2], residues.limbCount(), power);
+            started = true;
+        }
+        i = j - 1;
+    }
+    residues.leave(power, out);
+}
+
+/// floor(sqrt(x)) for a 64-bit x. The double's root is within a few units of the true one;
+/// the corrections make it exact.
+std::uint64_t squareRootOfWord(std::uint64_t x) noexcept {
+    constexpr std::uint64_t LARGEST = 0xFFFFFFFF; // the root of every 64-bit number fits 32 bits
+    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
+    while (root > LARGEST || root * root > x) {
+        --root;
+    }
+    while (root < LARGEST && (root + 1) * (root + 1) <= x) {
+        ++root;
+    }
+    return root;
+}
+
+} // namespace
+
+BigInt abs(const BigInt& value) {
+    Magnitude m;
+    operand::readMagnitude(value, m);
+    return stored(false, m.limbs, m.used);
+}
+
+BigInt gcd(const BigInt& a, const BigInt& b) {
+    Magnitude x;
+    Magnitude y;
+    operand::readMagnitude(a, x);
+    operand::readMagnitude(b, y);
+    Magnitude g;
+    gcdOf(x, y, g);
+    return stored(false, g.limbs, g.used);
+}
+
+BigInt lcm(const BigInt& a, const BigInt& b) {
+    Magnitude x;
+    Magnitude y;
+    operand::readMagnitude(a, x);
+    operand::readMagnitude(b, y);
+    if (x.used == 0 || y.used == 0) {
+        return BigInt();
+    }
+    // |a| / g * |b|: the division is exact, and the product may have up to 2048 bits.
+    Magnitude g;
+    gcdOf(x, y, g);
+    Limb quotient[MAGNITUDE_LIMBS + 1];
+    const std::uint32_t quotientLimbs = divide(x.limbs, x.used, g, quotient);
+    Limb product[PRODUCT_LIMBS];
+    limbs::multiplyLimbs(quotient, quotientLimbs, y.limbs, y.used, product);
+    return stored(false, product, quotientLimbs + y.used);
+}
+
+ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
+    Magnitude x;
+    Magnitude y;
+    const bool aNegative = operand::readMagnitude(a, x);
+    const bool bNegative = operand::readMagnitude(b, y);
+    const Limb one = 1;
+    const int order = compareMagnitudes(x, y);
+    // The cases where GMP's rule fixes the coefficients by hand: equal magnitudes (both zero
+    // included) and a zero operand.
+    if (order == 0 || y.used == 0) {
+        ExtendedGcd result{stored(false, x.limbs, x.used), BigInt(), BigInt()};
+        if (order == 0) {
+            result.y = stored(bNegative, &one, y.used != 0 ? 1 : 0);
+        } else {
+            result.x = stored(aNegative, &one, 1);
+        }
+        return result;
+    }
+    if (x.used == 0) {
+        return {stored(false, y.limbs, y.used), BigInt(), stored(bNegative, &one, 1)};
+    }
+
+    // Lehmer's algorithm on the larger u and the smaller v gives g and a t with v t = g
+    // modulo u; t is fixed modulo u / g, and the one with |t| < u / 2g is GMP's. Its partner s
+    // follows from u s + v t = g.
+    const bool swapped = order < 0;
+    const Magnitude& u = swapped ? y : x;
+    const Magnitude& v = swapped ? x : y;
+    Euclid euclid(u, v, true);
+    euclid.run();
+    Magnitude g;
+    euclid.gcd(g);
+    Cofactor t;
+    euclid.cofactor(t);
+
+    // period = u / g; t = |t| mod period, then the one of t and t - period nearer zero.
+    Limb dividend[PRODUCT_LIMBS];
+    std::copy_n(u.limbs, u.used, dividend);
+    Magnitude period;
+    std::fill_n(period.limbs, MAGNITUDE_LIMBS + 1, Limb{0});
+    period.used = divide(dividend, u.used, g, period.limbs);
+    Limb tLimbs[MAGNITUDE_LIMBS + 1] = {};
+    std::copy_n(t.limbs, t.used, tLimbs);
+    if (t.used >= period.used) {
+        Limb quotient[MAGNITUDE_LIMBS + 1];
+        limbs::divideLimbs(tLimbs, t.used, period.limbs, period.used, quotient);
+        std::fill(tLimbs + period.used, tLimbs + MAGNITUDE_LIMBS + 1, Limb{0});
+    }
+    bool tNegative = t.negative;
+    if (tNegative && trimmed(tLimbs, period.used) != 0) {
+        limbs::subtractLimbs(period.limbs, tLimbs, period.used, tLimbs); // now t in [0, period)
+    }
+    tNegative = false;
+    Limb complement[MAGNITUDE_LIMBS + 1];
+    limbs::subtractLimbs(period.limbs, tLimbs, period.used, complement);
+    if (limbs::compareLimbs(tLimbs, complement, period.used) > 0) {
+        std::copy_n(complement, period.used, tLimbs);
+        tNegative = true;
+    }
+    const std::uint32_t tUsed = trimmed(tLimbs, period.used);
+
+    // s = (g - v t) / u, exactly.
+    Limb numerator[PRODUCT_LIMBS] = {};
+    std::uint32_t numeratorLimbs = g.used;
+    bool sNegative = false;
+    if (tUsed == 0) {
+        std::copy_n(g.limbs, g.used, numerator);
+    } else {
+        limbs::multiplyLimbs(v.limbs, v.used, tLimbs, tUsed, numerator);
+        numeratorLimbs = v.used + tUsed;
+        Limb gLimbs[PRODUCT_LIMBS] = {};
+        std::copy_n(g.limbs, g.used, gLimbs);
+        if (tNegative) {
+            limbs::addLimbs(numerator, gLimbs, numeratorLimbs, numerator); // v |t| + g < 2^2048
+        } else {
+            limbs::subtractLimbs(numerator, gLimbs, numeratorLimbs, numerator); // v t >= g
+            sNegative = true;
+        }
+    }
+    Limb s[MAGNITUDE_LIMBS + 1] = {};
+    const std::uint32_t sUsed = divide(numerator, numeratorLimbs, u, s);
+    assert(trimmed(numerator, u.used) == 0);
+
+    ExtendedGcd result{stored(false, g.limbs, g.used), BigInt(), BigInt()};
+    const bool xNegative = (swapped ? tNegative : sNegative) != aNegative;
+    const bool yNegative = (swapped ? sNegative : tNegative) != bNegative;
+    result.x = swapped ? stored(xNegative, tLimbs, tUsed) : stored(xNegative, s, sUsed);
+    result.y = swapped ? stored(yNegative, s, sUsed) : stored(yNegative, tLimbs, tUsed);
+    return result;
+}
+
+BigInt pow(const BigInt& base, std::uint32_t exponent) {
+    Magnitude b;
+    const bool negative = operand::readMagnitude(base, b) && exponent % 2 == 1;
+    if (exponent == 0) {
+        return BigInt(1);
+    }
+    if (b.used == 0) {
+        return BigInt();
+    }
+    // Left to right: the power runs through base^p for the prefixes p of the exponent, none
+    // above the result, so one that reaches 2^1024 is an overflow already (for either sign),
+    // and no more than 32 squarings are ever made.
+    Limb power[PRODUCT_LIMBS] = {};
+    Limb next[PRODUCT_LIMBS];
+    std::copy_n(b.limbs, b.used, power);
+    std::uint32_t used = b.used;
+    auto keep = [&](std::uint32_t limbCount) {
+        used = trimmed(next, limbCount);
+        if (used > MAGNITUDE_LIMBS) {
+            raiseCapacityOverflow();
+        }
+        std::copy_n(next, used, power);
+    };
+    for (int i = static_cast<int>(std::bit_width(exponent)) - 2; i >= 0; --i) {
+        limbs::squareLimbs(power, used, next);
+        keep(2 * used);
+        if (((exponent >> i) & 1) != 0) {
+            limbs::multiplyLimbs(power, used, b.limbs, b.used, next);
+            keep(used + b.used);
+        }
+    }
+    return stored(negative, power, used);
+}
+
+BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus) {
+    Magnitude m;
+    operand::readMagnitude(modulus, m);
+    if (m.used == 0) {
+        raiseDivisionByZero();
+        return BigInt();
+    }
+    if (isOne(m)) {
+        return BigInt();
+    }
+    Magnitude e;
+    const bool negativeExponent = operand::readMagnitude(exponent, e);
+    Magnitude b;
+    residue(base, m, b);
+    if (negativeExponent) {
+        Magnitude inverse;
+        if (!invert(b, m, inverse)) {
+            throw noInverse();
+        }
+        b = inverse;
+    }
+    if (e.used == 0) {
+        return BigInt(1);
+    }
+    Limb result[MAGNITUDE_LIMBS];
+    if (m.limbs[0] % 2 == 1) {
+        powerModulo(MontgomeryResidues(m), b.limbs, e, result);
+    } else {
+        powerModulo(DividedResidues(m), b.limbs, e, result);
+    }
+    return stored(false, result, m.used);
+}
+
+BigInt inverseMod(const BigInt& a, const BigInt& modulus) {
+    Magnitude m;
+    operand::readMagnitude(modulus, m);
+    if (m.used == 0) {
+        raiseDivisionByZero();
+        return BigInt();
+    }
+    Magnitude r;
+    residue(a, m, r);
+    Magnitude inverse;
+    if (!invert(r, m, inverse)) {
+        throw noInverse();
+    }
+    return stored(false, inverse.limbs, inverse.used);
+}
+
+BigInt isqrt(const BigInt& value) {
+    Magnitude x;
+    if (operand::readMagnitude(value, x)) {
+        throw negativeSquareRoot();
+    }
+    if (x.used == 0) {
+        return BigInt();
+    }
+    // The start: the root of the top 63 or 64 bits (an even shift of 2h leaves them), plus
+    // one, times 2^h, which is above sqrt(x) by a relative 2^-31 at most.
+    const std::uint32_t bits = limbs::bitLengthLimbs(x.limbs, x.used);
+    const std::uint32_t half = bits > 64 ? (bits - 63) / 2 : 0;
+    const std::uint64_t start = squareRootOfWord(limbs::bitsFrom(x.limbs, x.used, 2 * half)) + 1;
+    constexpr std::uint32_t START_LIMBS = 64 / LIMB_BITS;
+    Limb startLimbs[START_LIMBS];
+    for (std::uint32_t i = 0; i < START_LIMBS; ++i) {
+        startLimbs[i] = static_cast<Limb>(start >> (LIMB_BITS * i));
+    }
+    constexpr std::uint32_t N = MAGNITUDE_LIMBS;
+    Limb root[N + 1] = {};
+    const std::uint32_t offset = half / LIMB_BITS;
+    root[offset + START_LIMBS] = limbs::shiftLeftLimbs(
+        startLimbs, START_LIMBS, static_cast<int>(half % LIMB_BITS), root + offset);
+
+    // Newton's iteration from above, root' = (root + x / root) / 2, falls to floor(sqrt(x))
+    // and stops there: the next value is no smaller.
+    while (true) {
+        Limb dividend[N + 1] = {};
+        std::copy_n(x.limbs, x.used, dividend);
+        Limb next[N + 1] = {};
+        Magnitude divisor;
+        std::copy_n(root, N + 1, divisor.limbs);
+        divisor.used = trimmed(root, N);
+        divide(dividend, x.used, divisor, next);
+        [[maybe_unused]] const Limb carry = limbs::addLimbs(next, root, N, next);
+        assert(carry == 0);
+        limbs::shiftRightLimbs(next, N, 1, next);
+        if (limbs::compareLimbs(next, root, N) >= 0) {
+            break;
+        }
+        std::copy_n(next, N, root);
+    }
+    return stored(false, root, N);
+}
+
+} // namespace bigint
