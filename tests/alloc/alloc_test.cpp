@@ -522,6 +522,79 @@ TEST(NoHeap, RaisingAFault) {
     });
 }
 
+// --- Number theory --------------------------------------------------------------------------
+
+/// Runs `work`, which may raise capacity overflow or a domain error: both are outcomes here.
+template <class Work> void attempt(Work&& work) {
+    try {
+        work();
+    } catch (const CapacityOverflow&) {
+    } catch (const std::domain_error&) {
+    }
+}
+
+TEST(NoHeap, NumberTheoryAtEverySize) {
+    for (const std::uint32_t bitsA : boundarySizes(1023)) {
+        for (const bool negativeA : {false, true}) {
+            const BigInt a = valueOfBits(bitsA, negativeA, 13);
+            const std::string what = std::to_string(bitsA) + " bits" + (negativeA ? ", -" : "");
+            expectNoHeap("abs, isqrt, pow of " + what, [&] {
+                attempt([&] { static_cast<void>(abs(a)); });
+                attempt([&] { static_cast<void>(isqrt(a)); });
+                attempt([&] { static_cast<void>(pow(a, 3)); });
+            });
+            for (const std::uint32_t bitsB : {0U, 1U, 33U, 64U, bitsA / 2, bitsA}) {
+                for (const bool negativeB : {false, true}) {
+                    const BigInt b = valueOfBits(bitsB, negativeB, 17);
+                    expectNoHeap("gcd, lcm, extendedGcd, inverseMod of " + what + " and " +
+                                     std::to_string(bitsB) + " bits",
+                                 [&] {
+                                     static_cast<void>(gcd(a, b));
+                                     attempt([&] { static_cast<void>(lcm(a, b)); });
+                                     static_cast<void>(extendedGcd(a, b));
+                                     attempt([&] { static_cast<void>(inverseMod(a, b)); });
+                                 });
+                }
+            }
+        }
+    }
+    // Odd moduli (Montgomery's residues) and even ones, with positive and negative exponents.
+    for (const std::uint32_t bits : {2U, 33U, 64U, 512U, 1023U}) {
+        for (const std::uint32_t seed : {19U, 20U}) {
+            const BigInt modulus = valueOfBits(bits, seed % 2 == 0, seed);
+            const BigInt base = valueOfBits(1023, true, 23);
+            const BigInt exponent = valueOfBits(1023, false, 29);
+            const BigInt negativeExponent = valueOfBits(100, true, 31);
+            expectNoHeap("powMod modulo " + std::to_string(bits) + " bits", [&] {
+                static_cast<void>(powMod(base, exponent, modulus));
+                attempt([&] { static_cast<void>(powMod(base, negativeExponent, modulus)); });
+            });
+        }
+    }
+}
+
+TEST(NoHeap, NumberTheoryFaults) {
+    expectNoHeap("domain errors and capacity overflow", [&] {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_THROW(static_cast<void>(inverseMod(BigInt(6), BigInt(9))), std::domain_error);
+            EXPECT_THROW(static_cast<void>(powMod(BigInt(6), BigInt(-1), BigInt(9))),
+                         std::domain_error);
+            EXPECT_THROW(static_cast<void>(isqrt(BigInt(-1))), std::domain_error);
+            EXPECT_THROW(static_cast<void>(pow(BigInt(2), 1023)), CapacityOverflow);
+        }
+    });
+    expectNoHeap("a zero modulus", [&] {
+        EXPECT_THROW(static_cast<void>(powMod(BigInt(2), BigInt(3), BigInt(0))), DivisionByZero);
+        EXPECT_THROW(static_cast<void>(inverseMod(BigInt(2), BigInt(0))), DivisionByZero);
+    });
+    const FaultHandler previous = setFaultHandler(resume);
+    expectNoHeap("a zero modulus, resumed", [&] {
+        static_cast<void>(powMod(BigInt(2), BigInt(3), BigInt(0)));
+        static_cast<void>(inverseMod(BigInt(2), BigInt(0)));
+    });
+    setFaultHandler(previous);
+}
+
 } // namespace
 } // namespace bigint::testing
 
