@@ -112,9 +112,10 @@ void residue(const BigInt& value, const Magnitude& m, Magnitude& result) noexcep
 // both are q. For k even these are (x - b) / (y + d) and (x + a) / (y - c); with q the second
 // one and r its remainder, the first is q as well exactly when r >= c' + d', the entries that
 // the step makes (c' = a + q c, d' = b + q d); for k odd, a and b and c and d trade places.
-// Then the remainder y - q x stays at least as large as a new entry, which keeps the entries
-// below 2^31: the matrix has single-limb entries on 32-bit limbs too, and its products on the
-// numbers stay exact.
+// In words: the next remainder x - q y is at least the entry d' (for k odd, c'). As an entry
+// times the remainder before it stays below x < 2^62, the steps stop of themselves with
+// entries near 2^31; a step that would reach 2^31 is refused as well, so the entries fit a
+// limb of 32 bits and q c, q d fit 64 bits.
 //
 // When the numbers themselves fit the 62 bits, x and y are exact and every quotient is right;
 // then the steps run until y is zero or an entry would outgrow a limb. When the first quotient
@@ -310,7 +311,7 @@ private:
         length_ = divisorLimbs;
     }
 
-    // u_ > v_, both length_ limbs; u_ has room for the limb that the division writes.
+    // u_ > v_, both over length_ limbs (v_ zero above its own).
     Limb u_[MAGNITUDE_LIMBS + 1];
     Limb v_[MAGNITUDE_LIMBS + 1];
     std::uint32_t length_;
@@ -530,6 +531,53 @@ std::uint64_t squareRootOfWord(std::uint64_t x) noexcept {
     return root;
 }
 
+/// Replaces t by the t' = t modulo `period` nearest zero: |t'| < period / 2, or t' = 1 for a
+/// period of 2. The cofactors of extendedGcd are fixed modulo their period, and GMP's are these.
+void nearestModulo(const Magnitude& period, Cofactor& t) noexcept {
+    if (t.used >= period.used) {
+        Limb quotient[MAGNITUDE_LIMBS + 1];
+        limbs::divideLimbs(t.limbs, t.used, period.limbs, period.used, quotient);
+        std::fill(t.limbs + period.used, t.limbs + MAGNITUDE_LIMBS + 2, Limb{0});
+    }
+    if (t.negative && trimmed(t.limbs, period.used) != 0) {
+        limbs::subtractLimbs(period.limbs, t.limbs, period.used, t.limbs);
+    }
+    t.negative = false; // now 0 <= t < period; t - period is the other candidate
+    Limb complement[MAGNITUDE_LIMBS + 1];
+    limbs::subtractLimbs(period.limbs, t.limbs, period.used, complement);
+    if (limbs::compareLimbs(t.limbs, complement, period.used) > 0) {
+        std::copy_n(complement, period.used, t.limbs);
+        t.negative = true;
+    }
+    t.used = trimmed(t.limbs, period.used);
+}
+
+/// s = (g - v t) / u, which u s + v t = g makes an exact division.
+Cofactor partner(const Magnitude& g, const Magnitude& u, const Magnitude& v,
+                 const Cofactor& t) noexcept {
+    Limb numerator[PRODUCT_LIMBS] = {};
+    std::uint32_t numeratorLimbs = g.used;
+    Cofactor s{};
+    if (t.used == 0) {
+        std::copy_n(g.limbs, g.used, numerator);
+    } else {
+        // v |t| + g < 2^2048; v t >= v >= g for t > 0.
+        limbs::multiplyLimbs(v.limbs, v.used, t.limbs, t.used, numerator);
+        numeratorLimbs = v.used + t.used;
+        Limb gLimbs[PRODUCT_LIMBS] = {};
+        std::copy_n(g.limbs, g.used, gLimbs);
+        if (t.negative) {
+            limbs::addLimbs(numerator, gLimbs, numeratorLimbs, numerator);
+        } else {
+            limbs::subtractLimbs(numerator, gLimbs, numeratorLimbs, numerator);
+            s.negative = true;
+        }
+    }
+    s.used = divide(numerator, numeratorLimbs, u, s.limbs);
+    assert(trimmed(numerator, u.used) == 0);
+    return s;
+}
+
 } // namespace
 
 BigInt abs(const BigInt& value) {
@@ -600,60 +648,19 @@ ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
     euclid.gcd(g);
     Cofactor t;
     euclid.cofactor(t);
-
-    // period = u / g; t = |t| mod period, then the one of t and t - period nearer zero.
     Limb dividend[PRODUCT_LIMBS];
     std::copy_n(u.limbs, u.used, dividend);
     Magnitude period;
     std::fill_n(period.limbs, MAGNITUDE_LIMBS + 1, Limb{0});
     period.used = divide(dividend, u.used, g, period.limbs);
-    Limb tLimbs[MAGNITUDE_LIMBS + 1] = {};
-    std::copy_n(t.limbs, t.used, tLimbs);
-    if (t.used >= period.used) {
-        Limb quotient[MAGNITUDE_LIMBS + 1];
-        limbs::divideLimbs(tLimbs, t.used, period.limbs, period.used, quotient);
-        std::fill(tLimbs + period.used, tLimbs + MAGNITUDE_LIMBS + 1, Limb{0});
-    }
-    bool tNegative = t.negative;
-    if (tNegative && trimmed(tLimbs, period.used) != 0) {
-        limbs::subtractLimbs(period.limbs, tLimbs, period.used, tLimbs); // now t in [0, period)
-    }
-    tNegative = false;
-    Limb complement[MAGNITUDE_LIMBS + 1];
-    limbs::subtractLimbs(period.limbs, tLimbs, period.used, complement);
-    if (limbs::compareLimbs(tLimbs, complement, period.used) > 0) {
-        std::copy_n(complement, period.used, tLimbs);
-        tNegative = true;
-    }
-    const std::uint32_t tUsed = trimmed(tLimbs, period.used);
-
-    // s = (g - v t) / u, exactly.
-    Limb numerator[PRODUCT_LIMBS] = {};
-    std::uint32_t numeratorLimbs = g.used;
-    bool sNegative = false;
-    if (tUsed == 0) {
-        std::copy_n(g.limbs, g.used, numerator);
-    } else {
-        limbs::multiplyLimbs(v.limbs, v.used, tLimbs, tUsed, numerator);
-        numeratorLimbs = v.used + tUsed;
-        Limb gLimbs[PRODUCT_LIMBS] = {};
-        std::copy_n(g.limbs, g.used, gLimbs);
-        if (tNegative) {
-            limbs::addLimbs(numerator, gLimbs, numeratorLimbs, numerator); // v |t| + g < 2^2048
-        } else {
-            limbs::subtractLimbs(numerator, gLimbs, numeratorLimbs, numerator); // v t >= g
-            sNegative = true;
-        }
-    }
-    Limb s[MAGNITUDE_LIMBS + 1] = {};
-    const std::uint32_t sUsed = divide(numerator, numeratorLimbs, u, s);
-    assert(trimmed(numerator, u.used) == 0);
+    nearestModulo(period, t);
+    const Cofactor s = partner(g, u, v, t);
 
     ExtendedGcd result{stored(false, g.limbs, g.used), BigInt(), BigInt()};
-    const bool xNegative = (swapped ? tNegative : sNegative) != aNegative;
-    const bool yNegative = (swapped ? sNegative : tNegative) != bNegative;
-    result.x = swapped ? stored(xNegative, tLimbs, tUsed) : stored(xNegative, s, sUsed);
-    result.y = swapped ? stored(yNegative, s, sUsed) : stored(yNegative, tLimbs, tUsed);
+    const Cofactor& ofA = swapped ? t : s; // the coefficients of |a| and |b|
+    const Cofactor& ofB = swapped ? s : t;
+    result.x = stored(ofA.negative != aNegative, ofA.limbs, ofA.used);
+    result.y = stored(ofB.negative != bNegative, ofB.limbs, ofB.used);
     return result;
 }
 
