@@ -130,6 +130,16 @@ L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) n
     return borrow;
 }
 
+/// out[0..n) = -a[0..n) modulo 2^(N n): the two's-complement negation, ~a + 1. out may be a.
+template <class L> void negateLimbs(const L* a, std::uint32_t n, L* out) noexcept {
+    L carry = 1;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // ~a[i] + carry wraps to zero only for an all-ones ~a[i] under a carry, which carries on.
+        out[i] = static_cast<L>(static_cast<L>(~a[i]) + carry);
+        carry = static_cast<L>(out[i] < carry);
+    }
+}
+
 /// out[0..n) = a[0..n) + carry, a carry limb added into a longer number; returns the carry
 /// out. out may be a.
 template <class L> L incrementLimbs(const L* a, std::uint32_t n, L* out, L carry) noexcept {

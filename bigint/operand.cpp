@@ -1,6 +1,8 @@
 // Reading operands and storing results for the value API; see operand.h.
 #include "operand.h"
 
+#include "limbs.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -35,24 +37,18 @@ void signExtend(const BigInt& value, Word* out, std::uint32_t count) noexcept {
 
 bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
     assertValid(value);
+    // The value with its sign bit fits `count` words, so its magnitude does too, read as an
+    // unsigned number: the most negative value of those words, -2^(32 count - 1), gives
+    // 2^(32 count - 1). A full-width positive value of 32 words needs a 33rd word for its sign
+    // alone; its magnitude is its 32 words.
+    const std::uint32_t count = std::min(extent(value), MAX_WORDS);
     Word words[MAX_WORDS];
+    signExtend(value, words, count);
     const bool negative = value.bitLength < 0;
-    if (!negative) {
-        // The words as an unsigned number: this reads the full-width positive form right too.
-        const std::uint32_t stored = storedWords(value);
-        std::copy_n(value.words, stored, words);
-        std::fill(words + stored, words + MAX_WORDS, Word{0});
-    } else {
-        // -x over MAX_WORDS words: -2^1023, the most negative, gives 2^1023 as an unsigned
-        // number of the same words.
-        signExtend(value, words, MAX_WORDS);
-        Word carry = 1;
-        for (Word& w : words) {
-            w = word::addWithCarry(~w, 0, carry);
-        }
+    if (negative) {
+        limbs::negateLimbs(words, count, words);
     }
-    word::toLimbs(words, MAX_WORDS, magnitude.limbs);
-    magnitude.used = trimmed(magnitude.limbs, MAGNITUDE_LIMBS);
+    magnitude.used = trimmed(magnitude.limbs, word::toLimbs(words, count, magnitude.limbs));
     return negative;
 }
 
@@ -64,26 +60,24 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
     }
     constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
     const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(limbs[used - 1]);
-    // 2^1023 itself fits only as -2^1023: its one bit is the top bit of MAX_WORDS words.
-    const bool powerOfTwo = std::has_single_bit(limbs[used - 1]) &&
-                            std::all_of(limbs, limbs + used - 1, [](Limb l) { return l == 0; });
-    const std::uint32_t limit = negative && powerOfTwo ? 1024 : 1023;
-    if (bits > limit) {
+    // -2^k is the one negative value whose width equals its magnitude's bits (k + 1); it
+    // alone reaches 2^1023, as -2^1023. Every other value needs one bit more than its
+    // magnitude has, for the sign.
+    const bool negativePower = negative && std::has_single_bit(limbs[used - 1]) &&
+                               std::all_of(limbs, limbs + used - 1, [](Limb l) { return l == 0; });
+    const std::uint32_t width = negativePower ? bits : bits + 1;
+    if (width > 32 * MAX_WORDS) {
         raiseCapacityOverflow();
     }
-    // A positive value of n bits needs n + 1 with its sign; -2^k needs k + 1, any other
-    // negative value of n bits n + 1.
-    const std::uint32_t width = negative && powerOfTwo ? bits : bits + 1;
+    // From here the value fits: the words are written straight into the result. The top word
+    // may lie above the magnitude's limbs (a positive value of 64 bits needs a third word).
     const std::uint32_t count = (width + 31) / 32;
-    Word words[MAX_WORDS + 2] = {};
-    word::toWords(limbs, used, words);
+    const std::uint32_t written = used * word::WORDS_PER_LIMB;
+    word::toWords(limbs, used, result.words);
+    std::fill(result.words + std::min(written, count), result.words + count, Word{0});
     if (negative) {
-        Word carry = 1;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            words[i] = word::addWithCarry(~words[i], 0, carry);
-        }
+        limbs::negateLimbs(result.words, count, result.words);
     }
-    std::copy_n(words, count, result.words);
     result.wordCount = count;
     result.bitLength =
         negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits);

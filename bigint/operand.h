@@ -54,16 +54,19 @@ void signExtend(const BigInt& value, Word* out, std::uint32_t count) noexcept;
 /// An unsigned number below 2^1024 in limbs, least significant first, with one limb of room
 /// to spare (the limb division needs it).
 struct Magnitude {
+    /// The number in limbs[0..used); the limbs above are not set.
     Limb limbs[MAGNITUDE_LIMBS + 1];
     /// Limbs in use: the top one is not zero; 0 for zero.
     std::uint32_t used;
 };
 
-/// |value| into `magnitude`; returns whether the value is negative.
+/// |value| into `magnitude`; returns whether the value is negative. Only the words that hold
+/// the value are read and converted, so a small value costs little whatever its wordCount.
 bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept;
 
-/// Drops the zero limbs at the top: the count of limbs in use.
-[[nodiscard]] inline std::uint32_t trimmed(const Limb* limbs, std::uint32_t used) noexcept {
+/// Drops the zero limbs (or words) at the top: the count of them in use.
+template <class L>
+[[nodiscard]] std::uint32_t trimmed(const L* limbs, std::uint32_t used) noexcept {
     while (used > 0 && limbs[used - 1] == 0) {
         --used;
     }
@@ -71,7 +74,8 @@ bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept;
 }
 
 /// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
-/// allowed). Capacity overflow when the value lies outside the range.
+/// allowed; -0 is 0). Capacity overflow when the value lies outside the range. The limbs must
+/// not lie in `result`.
 void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result);
 
 /// result = the two's-complement number words[0..count), its sign bit 31 of words[count - 1],
