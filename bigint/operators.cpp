@@ -1,2 +1,569 @@
-// placeholder
-#include <bigint/bigint.h>
+// The value API's operators, conversions and comparisons (operators.h).
+//
+// Every operation reads its operands through operand.h into locals, computes there, and writes
+// its result with one of operand.h's store functions as its last step. So an operand may be the
+// result object (`a += a`), and an operation that raises leaves its result object as it was.
+// The work runs on the shared kernels over the full width:
+//
+//   + - and the unary minus   two's complement on words (addVectors), one word wider than the
+//                             wider operand, which holds every sum exactly;
+//   * / % floorDivide         magnitudes on limbs (multiplyLimbs, and divideLimbs, the division
+//                             of the specified divide as well), then the sign rules;
+//   & | ^ ~                   the sign-extended words;
+//   << >>                     the sign-extended words shifted (shiftLeftLimbs, shiftRightLimbs).
+//
+// Whether a result lies in the range is decided by the store functions from the exact result.
+#include <bigint/operators.h>
+
+#include "limbs.h"
+#include "operand.h"
+#include "word.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+
+namespace bigint {
+
+using operand::extent;
+using operand::Magnitude;
+using operand::readMagnitude;
+using operand::signExtend;
+using operand::storeMagnitude;
+using operand::storeWords;
+using word::ALL_ONES;
+using word::Limb;
+using word::signFill;
+using word::Word;
+
+// --- Exceptions -------------------------------------------------------------------------------
+
+// As for the faults (fault.cpp): each exception is thrown as a copy of a prototype made at
+// start-up, whose message the copies share, so that throwing calls no operator new.
+namespace {
+
+const std::range_error& doesNotFitPrototype() {
+    static const std::range_error prototype(
+        "bigint: the value does not fit the integer type it is converted to");
+    return prototype;
+}
+
+const std::domain_error& negativeShiftPrototype() {
+    static const std::domain_error prototype("bigint: negative shift count");
+    return prototype;
+}
+
+const std::domain_error& notFinitePrototype() {
+    static const std::domain_error prototype("bigint: a NaN or an infinity has no integer value");
+    return prototype;
+}
+
+[[maybe_unused]] const bool prototypesMade =
+    (doesNotFitPrototype(), negativeShiftPrototype(), notFinitePrototype(), true);
+
+} // namespace
+
+void detail::throwDoesNotFit() {
+    throw doesNotFitPrototype();
+}
+
+void detail::throwNegativeShift() {
+    throw negativeShiftPrototype();
+}
+
+// --- Sums -------------------------------------------------------------------------------------
+
+namespace {
+
+/// Words of room for a sign-extended operand and one word more: a full-width positive value of
+/// MAX_WORDS words needs MAX_WORDS + 1 with its sign.
+constexpr std::uint32_t ROOM = MAX_WORDS + 2;
+
+/// result = a + b, or a - b = a + ~b + 1 when `subtracting`. Both are extended to one word more
+/// than the wider needs, which holds the exact sum; storeWords trims it.
+void addInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result) {
+    const std::uint32_t count = std::max(extent(a), extent(b)) + 1;
+    Word x[ROOM];
+    Word y[ROOM];
+    signExtend(a, x, count);
+    signExtend(b, y, count);
+    const Word flip = subtracting ? ALL_ONES : 0;
+    word::addVectors(x, y, flip, x, count, subtracting ? 1 : 0);
+    storeWords(x, count, result);
+}
+
+} // namespace
+
+BigInt operator+(const BigInt& a, const BigInt& b) {
+    BigInt result;
+    addInto(a, b, false, result);
+    return result;
+}
+
+BigInt operator-(const BigInt& a, const BigInt& b) {
+    BigInt result;
+    addInto(a, b, true, result);
+    return result;
+}
+
+BigInt operator-(const BigInt& value) {
+    // -x over one word more than x needs: only -(-2^1023) then lies outside the range.
+    const std::uint32_t count = extent(value) + 1;
+    Word x[ROOM];
+    signExtend(value, x, count);
+    limbs::negateLimbs(x, count, x);
+    BigInt result;
+    storeWords(x, count, result);
+    return result;
+}
+
+BigInt operator+(const BigInt& value) {
+    // A copy in the fewest words.
+    const std::uint32_t count = std::max(extent(value), 1U);
+    Word x[ROOM];
+    signExtend(value, x, count);
+    BigInt result;
+    storeWords(x, count, result);
+    return result;
+}
+
+BigInt& operator+=(BigInt& a, const BigInt& b) {
+    addInto(a, b, false, a);
+    return a;
+}
+
+BigInt& operator-=(BigInt& a, const BigInt& b) {
+    addInto(a, b, true, a);
+    return a;
+}
+
+BigInt& operator++(BigInt& value) {
+    return value += 1;
+}
+
+BigInt& operator--(BigInt& value) {
+    return value -= 1;
+}
+
+BigInt operator++(BigInt& value, int) {
+    BigInt before(value);
+    value += 1;
+    return before;
+}
+
+BigInt operator--(BigInt& value, int) {
+    BigInt before(value);
+    value -= 1;
+    return before;
+}
+
+// --- Products ---------------------------------------------------------------------------------
+
+namespace {
+
+void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
+    Magnitude x;
+    Magnitude y;
+    const bool negative = readMagnitude(a, x) != readMagnitude(b, y);
+    if (x.used == 0 || y.used == 0) {
+        result.setInt(0);
+        return;
+    }
+    Limb product[2 * operand::MAGNITUDE_LIMBS];
+    limbs::multiplyLimbs(x.limbs, x.used, y.limbs, y.used, product);
+    storeMagnitude(negative, product, x.used + y.used, result);
+}
+
+} // namespace
+
+BigInt operator*(const BigInt& a, const BigInt& b) {
+    BigInt result;
+    multiplyInto(a, b, result);
+    return result;
+}
+
+BigInt& operator*=(BigInt& a, const BigInt& b) {
+    multiplyInto(a, b, a);
+    return a;
+}
+
+// --- Division ---------------------------------------------------------------------------------
+
+namespace {
+
+/// The division of the magnitudes, truncating: |dividend| = quotient * |divisor| + remainder.
+struct MagnitudeDivision {
+    bool dividendNegative;
+    bool divisorNegative;
+    /// False for a zero divisor whose fault a handler resumed: then there is nothing here.
+    bool done;
+    /// The quotient in quotient[0..quotientUsed), with a limb of room for a carry.
+    Limb quotient[operand::MAGNITUDE_LIMBS + 1];
+    std::uint32_t quotientUsed;
+    /// The remainder, in remainder.limbs[0..remainder.used).
+    Magnitude remainder;
+    Magnitude divisor;
+};
+
+/// Divides the magnitudes with divideLimbs, the kernel of the specified divide. A zero divisor
+/// raises division by zero first; when a handler resumes, `done` is false.
+void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, MagnitudeDivision& out) {
+    Magnitude& d = out.divisor;
+    out.divisorNegative = readMagnitude(divisor, d);
+    if (d.used == 0) {
+        raiseDivisionByZero();
+        out.done = false;
+        return;
+    }
+    out.done = true;
+    Magnitude& u = out.remainder;
+    out.dividendNegative = readMagnitude(dividend, u);
+    if (u.used < d.used) {
+        // |dividend| < |divisor|: the quotient is 0 and the remainder the dividend.
+        out.quotientUsed = 0;
+        return;
+    }
+    limbs::divideLimbs(u.limbs, u.used, d.limbs, d.used, out.quotient);
+    out.quotientUsed = u.used - d.used + 1;
+    u.used = d.used; // divideLimbs leaves the remainder in the low limbs
+}
+
+} // namespace
+
+BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
+    MagnitudeDivision division;
+    divideMagnitudes(dividend, divisor, division);
+    BigInt result;
+    if (division.done) {
+        storeMagnitude(division.dividendNegative != division.divisorNegative, division.quotient,
+                       division.quotientUsed, result);
+    }
+    return result;
+}
+
+BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
+    MagnitudeDivision division;
+    divideMagnitudes(dividend, divisor, division);
+    BigInt result;
+    if (division.done) {
+        storeMagnitude(division.dividendNegative, division.remainder.limbs, division.remainder.used,
+                       result);
+    }
+    return result;
+}
+
+BigInt& operator/=(BigInt& a, const BigInt& b) {
+    return a = a / b;
+}
+
+BigInt& operator%=(BigInt& a, const BigInt& b) {
+    return a = a % b;
+}
+
+DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
+    MagnitudeDivision division;
+    divideMagnitudes(dividend, divisor, division);
+    DivisionResult result;
+    if (!division.done) {
+        return result;
+    }
+    Magnitude& r = division.remainder;
+    const bool mixedSigns = division.dividendNegative != division.divisorNegative;
+    r.used = operand::trimmed(r.limbs, r.used);
+    if (mixedSigns && r.used != 0) {
+        // The truncated quotient -q rounds down to -(q + 1), and the remainder r of the
+        // dividend's sign becomes |divisor| - r, of the divisor's sign.
+        Limb* const q = division.quotient;
+        q[division.quotientUsed] = limbs::incrementLimbs(q, division.quotientUsed, q, Limb{1});
+        ++division.quotientUsed;
+        const Magnitude& d = division.divisor;
+        std::fill(r.limbs + r.used, r.limbs + d.used, Limb{0});
+        limbs::subtractLimbs(d.limbs, r.limbs, d.used, r.limbs);
+        r.used = d.used;
+    }
+    storeMagnitude(mixedSigns, division.quotient, division.quotientUsed, result.quotient);
+    storeMagnitude(division.divisorNegative, r.limbs, r.used, result.remainder);
+    return result;
+}
+
+// --- Bitwise operations -----------------------------------------------------------------------
+
+namespace {
+
+/// result = op(a, b) word by word on the two's-complement forms, each extended to the words
+/// that the wider needs: above them both are sign fill, and so is the result.
+template <class Op> void bitwiseInto(const BigInt& a, const BigInt& b, Op op, BigInt& result) {
+    const std::uint32_t count = std::max({extent(a), extent(b), 1U});
+    Word x[ROOM];
+    Word y[ROOM];
+    signExtend(a, x, count);
+    signExtend(b, y, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        x[i] = op(x[i], y[i]);
+    }
+    storeWords(x, count, result);
+}
+
+constexpr auto AND = [](Word x, Word y) { return x & y; };
+constexpr auto OR = [](Word x, Word y) { return x | y; };
+constexpr auto XOR = [](Word x, Word y) { return x ^ y; };
+
+} // namespace
+
+BigInt operator~(const BigInt& value) {
+    const std::uint32_t count = std::max(extent(value), 1U);
+    Word x[ROOM];
+    signExtend(value, x, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        x[i] = ~x[i];
+    }
+    BigInt result;
+    storeWords(x, count, result);
+    return result;
+}
+
+BigInt operator&(const BigInt& a, const BigInt& b) {
+    BigInt result;
+    bitwiseInto(a, b, AND, result);
+    return result;
+}
+
+BigInt operator|(const BigInt& a, const BigInt& b) {
+    BigInt result;
+    bitwiseInto(a, b, OR, result);
+    return result;
+}
+
+BigInt operator^(const BigInt& a, const BigInt& b) {
+    BigInt result;
+    bitwiseInto(a, b, XOR, result);
+    return result;
+}
+
+BigInt& operator&=(BigInt& a, const BigInt& b) {
+    bitwiseInto(a, b, AND, a);
+    return a;
+}
+
+BigInt& operator|=(BigInt& a, const BigInt& b) {
+    bitwiseInto(a, b, OR, a);
+    return a;
+}
+
+BigInt& operator^=(BigInt& a, const BigInt& b) {
+    bitwiseInto(a, b, XOR, a);
+    return a;
+}
+
+// --- Shifts -----------------------------------------------------------------------------------
+
+BigInt detail::shiftLeft(const BigInt& value, std::uint64_t count) {
+    BigInt result;
+    if (value.bitLength == 0) {
+        return result;
+    }
+    // A value that needs e words with its sign is wider than 32 (e - 1) bits; shifted by
+    // `count` it needs more than 32 (e - 1) + count bits, which is out of the range once
+    // e - 1 + count / 32 reaches MAX_WORDS. Below that the result is formed whole and stored.
+    const std::uint32_t words = extent(value);
+    if (count >= 32 * MAX_WORDS || words + count / 32 > MAX_WORDS) {
+        raiseCapacityOverflow();
+    }
+    const auto wordShift = static_cast<std::uint32_t>(count / 32);
+    const auto bitShift = static_cast<int>(count % 32);
+    Word x[ROOM];
+    signExtend(value, x, words);
+    Word shifted[ROOM];
+    std::fill(shifted, shifted + wordShift, Word{0});
+    const Word out = limbs::shiftLeftLimbs(x, words, bitShift, shifted + wordShift);
+    const Word fill = signFill(value.bitLength);
+    shifted[wordShift + words] = bitShift == 0 ? fill : static_cast<Word>(fill << bitShift) | out;
+    storeWords(shifted, wordShift + words + 1, result);
+    return result;
+}
+
+BigInt detail::shiftRight(const BigInt& value, std::uint64_t count) {
+    BigInt result;
+    const std::uint32_t words = extent(value);
+    if (count >= 32 * std::uint64_t{words}) {
+        // Every bit that is not sign fill goes: 0 or -1 is left.
+        result.setInt(value.bitLength < 0 ? -1 : 0);
+        return result;
+    }
+    const auto wordShift = static_cast<std::uint32_t>(count / 32);
+    const auto bitShift = static_cast<int>(count % 32);
+    Word x[ROOM];
+    signExtend(value, x, words);
+    const std::uint32_t kept = words - wordShift;
+    limbs::shiftRightLimbs(x + wordShift, kept, bitShift, x);
+    if (bitShift != 0) {
+        // The top word takes in sign fill from above, as an arithmetic shift does.
+        x[kept - 1] |= static_cast<Word>(signFill(value.bitLength) << (32 - bitShift));
+    }
+    storeWords(x, kept, result);
+    return result;
+}
+
+// --- Comparison -------------------------------------------------------------------------------
+
+bool operator==(const BigInt& a, const BigInt& b) noexcept {
+    return compare(a, b) == 0;
+}
+
+std::strong_ordering operator<=>(const BigInt& a, const BigInt& b) noexcept {
+    return compare(a, b) <=> 0;
+}
+
+// --- Conversions ------------------------------------------------------------------------------
+
+void detail::assignInteger(BigInt& value, std::uint64_t low, std::uint64_t high,
+                           bool negative) noexcept {
+    // Five words: an unsigned value of 128 bits needs a fifth for its sign.
+    const Word words[5] = {static_cast<Word>(low), static_cast<Word>(low >> 32),
+                           static_cast<Word>(high), static_cast<Word>(high >> 32),
+                           negative ? ALL_ONES : 0};
+    storeWords(words, 5, value); // never more than five words: no capacity overflow
+}
+
+detail::LowBits detail::lowBits(const BigInt& value) noexcept {
+    auto pair = [&](std::uint32_t i) {
+        return word::join(operand::wordAt(value, i + 1), operand::wordAt(value, i));
+    };
+    return {pair(0), pair(2)};
+}
+
+namespace {
+
+// The fields of an IEEE 754 double: sign, 11 bits of biased exponent, 52 of fraction.
+constexpr int FRACTION_BITS = 52;
+constexpr int EXPONENT_BIAS = 1023;
+constexpr std::uint64_t FRACTION_MASK = (std::uint64_t{1} << FRACTION_BITS) - 1;
+
+} // namespace
+
+BigInt::BigInt(double value) {
+    if (!std::isfinite(value)) {
+        throw notFinitePrototype();
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> FRACTION_BITS) & 0x7FF) - EXPONENT_BIAS;
+    if (exponent < 0) {
+        setInt(0); // |value| < 1, subnormals and zeros of either sign included
+        return;
+    }
+    // |value| = significand * 2^(exponent - 52), the significand of 53 bits with its leading 1.
+    std::uint64_t significand = (bits & FRACTION_MASK) | (std::uint64_t{1} << FRACTION_BITS);
+    int shift = exponent - FRACTION_BITS;
+    if (shift < 0) {
+        significand >>= -shift; // truncation toward zero drops the bits below the point
+        shift = 0;
+    }
+    // The top bit lands at most at bit 1023 (an exponent of 1023): within MAX_WORDS words;
+    // the third word of the pair written below may lie past them, in the room to spare.
+    Word words[MAX_WORDS + 2] = {};
+    const auto wordShift = static_cast<std::uint32_t>(shift / 32);
+    const auto bitShift = static_cast<unsigned>(shift % 32);
+    words[wordShift] = static_cast<Word>(significand << bitShift);
+    words[wordShift + 1] = static_cast<Word>(significand >> (32 - bitShift));
+    words[wordShift + 2] = bitShift == 0 ? 0 : static_cast<Word>(significand >> (64 - bitShift));
+    Limb magnitude[operand::MAGNITUDE_LIMBS];
+    word::toLimbs(words, MAX_WORDS, magnitude);
+    storeMagnitude(negative, magnitude, operand::MAGNITUDE_LIMBS, *this);
+}
+
+double BigInt::toDouble() const noexcept {
+    Magnitude m;
+    const bool negative = readMagnitude(*this, m);
+    Word words[MAX_WORDS];
+    word::toWords(m.limbs, m.used, words);
+    const std::uint32_t count = operand::trimmed(words, m.used * word::WORDS_PER_LIMB);
+    if (count == 0) {
+        return 0.0;
+    }
+    const auto bits =
+        32 * (count - 1) + static_cast<std::uint32_t>(std::bit_width(words[count - 1]));
+    auto wordOf = [&](std::uint32_t i) -> std::uint64_t { return i < count ? words[i] : 0; };
+
+    // The top 64 bits of the magnitude (all of it when it is shorter), from bit `low` up, and
+    // whether any bit below them is set.
+    const std::uint32_t low = bits > 64 ? bits - 64 : 0;
+    const std::uint32_t at = low / 32;
+    const std::uint32_t offset = low % 32;
+    std::uint64_t top = wordOf(at) | (wordOf(at + 1) << 32);
+    bool sticky = false;
+    if (offset != 0) {
+        top = (top >> offset) | (wordOf(at + 2) << (64 - offset));
+        sticky = (words[at] & ((Word{1} << offset) - 1)) != 0;
+    }
+    sticky = sticky || std::any_of(words, words + at, [](Word w) { return w != 0; });
+
+    // The leading 53 bits become the significand; the bits below round it, half to even.
+    const std::uint32_t topBits = bits - low;
+    constexpr std::uint32_t SIGNIFICAND_BITS = FRACTION_BITS + 1;
+    std::uint64_t significand = top;
+    bool roundUp = false;
+    if (topBits <= SIGNIFICAND_BITS) {
+        significand <<= SIGNIFICAND_BITS - topBits; // exact
+    } else {
+        const std::uint32_t dropped = topBits - SIGNIFICAND_BITS;
+        significand >>= dropped;
+        const std::uint64_t rest = top & ((std::uint64_t{1} << dropped) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+        roundUp = rest > half || (rest == half && (sticky || (significand & 1) != 0));
+    }
+    // The value is significand * 2^(bits - 53), the significand's leading 1 implicit. Adding
+    // the round-up to the whole pattern carries a significand of 2^53 into the exponent, and
+    // an exponent past the largest into infinity, which only a full-width positive value of
+    // MAX_WORDS words can reach: every value of the range rounds to at most 2^1023.
+    const std::uint64_t exponent = bits - 1 + EXPONENT_BIAS;
+    const std::uint64_t pattern =
+        (exponent << FRACTION_BITS) + (significand & FRACTION_MASK) + (roundUp ? 1 : 0);
+    return std::bit_cast<double>(pattern | (negative ? std::uint64_t{1} << 63 : 0));
+}
+
+} // namespace bigint
+
+// --- std::hash and std::numeric_limits --------------------------------------------------------
+
+std::size_t std::hash<bigint::BigInt>::operator()(const bigint::BigInt& value) const noexcept {
+    // The size code, then the words that hold the value, which equal values share whatever
+    // their wordCount. Each is mixed in by a step that multiplies by an odd constant and folds
+    // the high bits back down; the code is mixed before the first word comes in, which would
+    // otherwise cancel it for small values (1 and its code 1, -2 and its code -2).
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ULL;
+    auto mix = [](std::uint64_t state, std::uint32_t input) {
+        state = (state ^ input) * MULTIPLIER;
+        return state ^ (state >> 29);
+    };
+    std::uint64_t state = mix(0x243F6A8885A308D3ULL, static_cast<std::uint32_t>(value.bitLength));
+    const std::uint32_t words = bigint::operand::extent(value);
+    for (std::uint32_t i = 0; i < words; ++i) {
+        state = mix(state, bigint::operand::wordAt(value, i));
+    }
+    return static_cast<std::size_t>(state);
+}
+
+namespace {
+
+bigint::BigInt fromTopWord(bigint::word::Word top, bigint::word::Word below) {
+    bigint::word::Word words[bigint::MAX_WORDS];
+    std::fill(words, words + bigint::MAX_WORDS - 1, below);
+    words[bigint::MAX_WORDS - 1] = top;
+    return {words, bigint::MAX_WORDS};
+}
+
+} // namespace
+
+bigint::BigInt std::numeric_limits<bigint::BigInt>::min() noexcept {
+    return fromTopWord(0x80000000U, 0);
+}
+
+bigint::BigInt std::numeric_limits<bigint::BigInt>::lowest() noexcept {
+    return min();
+}
+
+bigint::BigInt std::numeric_limits<bigint::BigInt>::max() noexcept {
+    return fromTopWord(0x7FFFFFFFU, bigint::word::ALL_ONES);
+}
