@@ -1,0 +1,90 @@
+// GMP as the oracle of the value API, without GoogleTest so that the fuzz targets share it: the
+// range, the value of any built-in integer, and the nearest double of an integer.
+#pragma once
+
+#include <support/gmp.h>
+#include <support/integer_types.h>
+
+#include <gmpxx.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace bigint::testing {
+
+/// 2^k.
+inline mpz_class twoTo(unsigned k) {
+    mpz_class power = 1;
+    power <<= k;
+    return power;
+}
+
+/// The value lies in -2^1023 .. 2^1023 - 1.
+inline bool inRange(const mpz_class& value) {
+    static const mpz_class bound = twoTo(32 * MAX_WORDS - 1);
+    return value >= -bound && value < bound;
+}
+
+/// The value of any built-in integer, through its 128-bit two's-complement form.
+template <class T> mpz_class mpzOf(T value) {
+    const auto low = static_cast<std::uint64_t>(value);
+    std::uint64_t high = 0;
+    bool negative = false;
+    if constexpr (isSigned<T>) {
+        negative = value < 0;
+    }
+    if constexpr (sizeof(T) > sizeof(std::uint64_t)) {
+        high = static_cast<std::uint64_t>(value >> 64);
+    } else if (negative) {
+        high = ~std::uint64_t{0};
+    }
+    const std::uint64_t halves[2] = {low, high};
+    mpz_class result;
+    mpz_import(result.get_mpz_t(), 2, -1, sizeof(std::uint64_t), 0, 0, halves);
+    return negative ? mpz_class(result - twoTo(128)) : result;
+}
+
+/// The value lies within the range of T.
+template <class T> bool representableIn(const mpz_class& value) {
+    return value >= mpzOf(minOf<T>()) && value <= mpzOf(maxOf<T>());
+}
+
+/// Why `rounded` is not the double nearest to `exact` with ties to the even significand, or
+/// empty text when it is. The two neighbours of `rounded` are compared exactly, as rationals.
+inline std::string notNearest(double rounded, const mpz_class& exact) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    if (std::isinf(rounded)) {
+        // Past the largest double, 2^1024 - 2^971, from its midpoint with 2^1024 on, where the
+        // tie goes to the even 2^1024.
+        const bool right = abs(exact) >= twoTo(1024) - twoTo(970) && (rounded > 0) == (exact > 0);
+        return right ? "" : "infinity for " + exact.get_str(16);
+    }
+    if (exact == 0) {
+        return std::bit_cast<std::uint64_t>(rounded) == 0 ? ""
+                                                          : "zero gave " + std::to_string(rounded);
+    }
+    const mpq_class value(exact);
+    const mpq_class error = abs(value - mpq_class(rounded));
+    for (const double neighbour :
+         {std::nextafter(rounded, -infinity), std::nextafter(rounded, infinity)}) {
+        // The neighbour past the largest double stands for 2^1024.
+        const mpq_class other =
+            std::isinf(neighbour) ? mpq_class(neighbour > 0 ? twoTo(1024) : mpz_class(-twoTo(1024)))
+                                  : mpq_class(neighbour);
+        const mpq_class otherError = abs(value - other);
+        if (otherError < error) {
+            return std::to_string(rounded) + " for " + exact.get_str(16) + ", but " +
+                   std::to_string(neighbour) + " is nearer";
+        }
+        if (otherError == error && (std::bit_cast<std::uint64_t>(rounded) & 1) != 0) {
+            return std::to_string(rounded) + " for the tie " + exact.get_str(16) +
+                   ": its significand is odd";
+        }
+    }
+    return "";
+}
+
+} // namespace bigint::testing
