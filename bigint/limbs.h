@@ -130,13 +130,21 @@ L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) n
     return borrow;
 }
 
-/// out[0..n) = -a[0..n) modulo 2^(N n): the two's-complement negation, ~a + 1. out may be a.
+/// out[0..n) = -a[0..n) modulo 2^(N n): the two's-complement negation, ~a + 1. The + 1 carries
+/// through the zero limbs at the bottom and stops at the first limb that is not zero, which
+/// becomes its own negation; every limb above it is only inverted, with no carry to wait for.
+/// out may be a.
 template <class L> void negateLimbs(const L* a, std::uint32_t n, L* out) noexcept {
-    L carry = 1;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        // ~a[i] + carry wraps to zero only for an all-ones ~a[i] under a carry, which carries on.
-        out[i] = static_cast<L>(static_cast<L>(~a[i]) + carry);
-        carry = static_cast<L>(out[i] < carry);
+    std::uint32_t i = 0;
+    while (i < n && a[i] == 0) {
+        out[i++] = 0;
+    }
+    if (i < n) {
+        out[i] = static_cast<L>(L{0} - a[i]);
+        ++i;
+    }
+    for (; i < n; ++i) {
+        out[i] = static_cast<L>(~a[i]);
     }
 }
 

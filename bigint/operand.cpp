@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 
 namespace bigint::operand {
 
@@ -13,7 +14,7 @@ using word::ALL_ONES;
 using word::signFill;
 using word::TOP_BIT;
 
-void assertValid([[maybe_unused]] const BigInt& value) noexcept {
+void checkValid([[maybe_unused]] const BigInt& value) noexcept {
 #ifndef NDEBUG
     assert(value.wordCount >= 1 && value.wordCount <= MAX_WORDS && "wordCount out of range");
     assert(value.bitLength >= -1024 && value.bitLength <= 1024 && "bitLength out of range");
@@ -28,27 +29,63 @@ void assertValid([[maybe_unused]] const BigInt& value) noexcept {
 #endif
 }
 
-void signExtend(const BigInt& value, Word* out, std::uint32_t count) noexcept {
+void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept {
     assertValid(value);
-    const std::uint32_t stored = std::min(storedWords(value), count);
-    std::copy_n(value.words, stored, out);
-    std::fill(out + stored, out + count, signFill(value.bitLength));
+    // Every word is read and then kept or replaced by the fill: no loop bound depends on the
+    // value, so the compiler vectorises the selection.
+    const std::uint32_t stored = storedWords(value);
+    const Word fill = signFill(value.bitLength);
+    for (std::uint32_t i = 0; i < MAX_WORDS; ++i) {
+        const Word w = value.words[i];
+        out[i] = i < stored ? w : fill;
+    }
+    out[MAX_WORDS] = fill;
+    out[MAX_WORDS + 1] = fill;
 }
 
 bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
     assertValid(value);
-    // The value with its sign bit fits `count` words, so its magnitude does too, read as an
-    // unsigned number: the most negative value of those words, -2^(32 count - 1), gives
-    // 2^(32 count - 1). A full-width positive value of 32 words needs a 33rd word for its sign
-    // alone; its magnitude is its 32 words.
-    const std::uint32_t count = std::min(extent(value), MAX_WORDS);
-    Word words[MAX_WORDS];
-    signExtend(value, words, count);
+    // The value lies in its first `held` words, with its sign bit (in the full-width positive
+    // form without it); above them it is sign fill, and the array may hold anything.
+    const std::uint32_t held = std::min(extent(value), storedWords(value));
+    const std::uint32_t limbCount = (held + word::WORDS_PER_LIMB - 1) / word::WORDS_PER_LIMB;
     const bool negative = value.bitLength < 0;
-    if (negative) {
-        limbs::negateLimbs(words, count, words);
+    if (limbCount <= 1) {
+        // One limb, as most factors and divisors given as built-in integers are: no copy of
+        // the array.
+        Limb limb = 0;
+        if (held != 0) {
+            limb = held == word::WORDS_PER_LIMB
+                       ? static_cast<Limb>(word::loadPair(value.words))
+                       : static_cast<Limb>(word::join(signFill(value.bitLength), value.words[0]));
+        }
+        magnitude.limbs[0] = negative ? static_cast<Limb>(Limb{0} - limb) : limb;
+        magnitude.used = magnitude.limbs[0] != 0 ? 1 : 0;
+        return negative;
     }
-    magnitude.used = trimmed(magnitude.limbs, word::toLimbs(words, count, magnitude.limbs));
+    // All the words at once; a top limb that takes in a word above `held` gets sign fill there.
+    if constexpr (word::WORDS_PER_LIMB == 1 || std::endian::native == std::endian::little) {
+        std::memcpy(magnitude.limbs, value.words, sizeof value.words);
+    } else {
+        word::toLimbs(value.words, MAX_WORDS, magnitude.limbs);
+    }
+    if (held % word::WORDS_PER_LIMB != 0) {
+        magnitude.limbs[limbCount - 1] =
+            word::join(signFill(value.bitLength), value.words[held - 1]);
+    }
+    std::uint32_t used = limbCount;
+    if (negative) {
+        // A negative value of `held` words is at least -2^(32 held - 1): its magnitude fits the
+        // same words read as an unsigned number.
+        limbs::negateLimbs(magnitude.limbs, limbCount, magnitude.limbs);
+    } else {
+        // The size code tells where the top limb lies; the trim below only guards against a
+        // code that does not match the words.
+        constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
+        used = std::min(used,
+                        (static_cast<std::uint32_t>(value.bitLength) + LIMB_BITS - 1) / LIMB_BITS);
+    }
+    magnitude.used = trimmed(magnitude.limbs, used);
     return negative;
 }
 
@@ -59,22 +96,29 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
         return;
     }
     constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
-    const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(limbs[used - 1]);
+    const Limb top = limbs[used - 1];
+    const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(top);
     // -2^k is the one negative value whose width equals its magnitude's bits (k + 1); it
     // alone reaches 2^1023, as -2^1023. Every other value needs one bit more than its
     // magnitude has, for the sign.
-    const bool negativePower = negative && std::has_single_bit(limbs[used - 1]) &&
+    const bool negativePower = negative && (top & (top - 1)) == 0 &&
                                std::all_of(limbs, limbs + used - 1, [](Limb l) { return l == 0; });
     const std::uint32_t width = negativePower ? bits : bits + 1;
     if (width > 32 * MAX_WORDS) {
         raiseCapacityOverflow();
     }
-    // From here the value fits: the words are written straight into the result. The top word
-    // may lie above the magnitude's limbs (a positive value of 64 bits needs a third word).
+    // From here the value fits, and its words go straight into the result. The top word may
+    // lie one above the magnitude's limbs (a positive value of 64 bits needs a third word).
     const std::uint32_t count = (width + 31) / 32;
     const std::uint32_t written = used * word::WORDS_PER_LIMB;
-    word::toWords(limbs, used, result.words);
-    std::fill(result.words + std::min(written, count), result.words + count, Word{0});
+    if constexpr (word::WORDS_PER_LIMB == 1 || std::endian::native == std::endian::little) {
+        std::memcpy(result.words, limbs, sizeof result.words); // the limbs' bytes are the words
+    } else {
+        word::toWords(limbs, used, result.words);
+    }
+    if (count > written) {
+        result.words[written] = 0;
+    }
     if (negative) {
         limbs::negateLimbs(result.words, count, result.words);
     }
@@ -83,21 +127,47 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
         negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits);
 }
 
-void storeWords(const Word* words, std::uint32_t count, BigInt& result) {
-    assert(count >= 1);
-    // Drop the words at the top that only repeat the sign of the word below them.
-    const Word fill = (words[count - 1] & TOP_BIT) != 0 ? ALL_ONES : 0;
-    std::uint32_t needed = count;
-    while (needed > 1 && words[needed - 1] == fill &&
-           ((words[needed - 2] & TOP_BIT) != 0) == (fill != 0)) {
-        --needed;
+namespace {
+
+/// The words from MAX_WORDS up of a number of `count` words, whose word MAX_WORDS - 1 is `top`,
+/// are sign fill: the number fits MAX_WORDS words.
+bool fitsCapacity(Word top, const Word* above, std::uint32_t count) noexcept {
+    const Word fill = (top & TOP_BIT) != 0 ? ALL_ONES : 0;
+    return std::all_of(above, above + (count - MAX_WORDS), [fill](Word w) { return w == fill; });
+}
+
+} // namespace
+
+void finishWords(BigInt& result, std::uint32_t count, const Word* above) {
+    assert(count >= 1 && count <= WORD_ROOM);
+    if (count > MAX_WORDS) {
+        if (!fitsCapacity(result.words[MAX_WORDS - 1], above, count)) {
+            raiseCapacityOverflow();
+        }
+        count = MAX_WORDS;
     }
-    if (needed > MAX_WORDS) {
+    // Drop the words at the top that only repeat the sign of the word below them. The top word
+    // t left is the sign fill itself only for 0 or -1 alone (t = 0), or when the word below
+    // has the other sign; either way the size code follows from t and that word alone.
+    const Word* const words = result.words;
+    std::uint32_t top = count - 1;
+    const Word fill = (words[top] & TOP_BIT) != 0 ? ALL_ONES : 0;
+    while (top > 0 && words[top] == fill && (words[top - 1] & TOP_BIT) == (fill & TOP_BIT)) {
+        --top;
+    }
+    const auto below = static_cast<std::int32_t>(32 * top);
+    result.wordCount = top + 1;
+    result.bitLength = fill == 0 ? below + std::bit_width(words[top])
+                                 : -(below + std::bit_width(static_cast<Word>(~words[top])) + 1);
+}
+
+void storeWords(const Word* words, std::uint32_t count, BigInt& result) {
+    assert(count >= 1 && count <= WORD_ROOM);
+    if (count > MAX_WORDS && !fitsCapacity(words[MAX_WORDS - 1], words + MAX_WORDS, count)) {
         raiseCapacityOverflow();
     }
-    std::copy_n(words, needed, result.words);
-    result.wordCount = needed;
-    result.normalize();
+    std::memcpy(result.words, words, sizeof result.words);
+    finishWords(result, std::min(count, MAX_WORDS), nullptr);
 }
 
 } // namespace bigint::operand

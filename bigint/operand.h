@@ -11,6 +11,11 @@
 // Results: an operation forms its result in locals and stores it with one of the functions
 // here, which give the fewest words (max(1, wordsNeeded())) and raise capacity overflow, before
 // the result object is touched, when the value lies outside -2^1023 .. 2^1023 - 1.
+//
+// Words are moved as whole arrays of a fixed size wherever that is correct: for a copy whose
+// length is known only at run time the compiler emits a string instruction or a library call
+// whose start-up costs more than the copy of all 32 words. Words above a result's wordCount may
+// then hold anything, which the representation allows.
 #pragma once
 
 #include <bigint/bigint.h>
@@ -27,9 +32,16 @@ using word::Word;
 /// Limbs of a magnitude below 2^1024: 16 of 64 bits, or 32 of 32 bits.
 inline constexpr std::uint32_t MAGNITUDE_LIMBS = MAX_WORDS / word::WORDS_PER_LIMB;
 
+/// Checks that `value` is in the normalised form or the full-width positive form, by asserts.
+void checkValid(const BigInt& value) noexcept;
+
 /// Asserts, in a debug build, that `value` is in the normalised form or the full-width
-/// positive form.
-void assertValid(const BigInt& value) noexcept;
+/// positive form; a release build does nothing here.
+inline void assertValid([[maybe_unused]] const BigInt& value) noexcept {
+#ifndef NDEBUG
+    checkValid(value);
+#endif
+}
 
 /// The words of the array that hold the value: wordCount, at most MAX_WORDS.
 [[nodiscard]] inline std::uint32_t storedWords(const BigInt& value) noexcept {
@@ -43,8 +55,15 @@ void assertValid(const BigInt& value) noexcept;
     return needed < MAX_WORDS + 1 ? needed : MAX_WORDS + 1;
 }
 
-/// out[0..count) = the two's-complement form of the value, extended with its sign fill.
-void signExtend(const BigInt& value, Word* out, std::uint32_t count) noexcept;
+/// Words of a buffer that holds any operand sign-extended: a full-width positive value of
+/// MAX_WORDS words and the sign word it lacks, and one word more, in which every sum of two
+/// operands fits.
+inline constexpr std::uint32_t WORD_ROOM = MAX_WORDS + 2;
+
+/// out[0..WORD_ROOM) = the two's-complement form of the value, extended with its sign fill.
+/// The whole buffer is written whatever the value's size: a fixed number of words costs less
+/// than a loop that has to find out how many to copy.
+void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept;
 
 /// Word i of the two's-complement form of infinite width.
 [[nodiscard]] inline Word wordAt(const BigInt& value, std::uint32_t i) noexcept {
@@ -74,12 +93,23 @@ template <class L>
 }
 
 /// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
-/// allowed; -0 is 0). Capacity overflow when the value lies outside the range. The limbs must
-/// not lie in `result`.
+/// allowed; -0 is 0). Capacity overflow when the value lies outside the range. `limbs` must
+/// be readable up to MAGNITUDE_LIMBS limbs at least, whatever `used` is (the words are
+/// copied as a whole), and must not lie in `result`.
 void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result);
 
+/// Completes a result whose words were formed in place: result.words holds words 0 to
+/// min(count, MAX_WORDS) - 1 of a two's-complement number of `count` words (1 <= count <=
+/// WORD_ROOM), and `above` its words from MAX_WORDS up. Sets the fewest words and the size code.
+/// Capacity overflow when the number lies outside the range; the result then holds what was
+/// written into it, so this serves results that are discarded on the fault, or whose number
+/// cannot lie outside the range (count <= MAX_WORDS).
+void finishWords(BigInt& result, std::uint32_t count, const Word* above);
+
 /// result = the two's-complement number words[0..count), its sign bit 31 of words[count - 1],
-/// count at least 1. Capacity overflow when the value lies outside the range.
+/// 1 <= count <= WORD_ROOM. Capacity overflow when the value lies outside the range. `words`
+/// must be readable up to MAX_WORDS words at least, whatever `count` is, and must not lie in
+/// `result`.
 void storeWords(const Word* words, std::uint32_t count, BigInt& result);
 
 } // namespace bigint::operand

@@ -32,6 +32,7 @@ using operand::readMagnitude;
 using operand::signExtend;
 using operand::storeMagnitude;
 using operand::storeWords;
+using operand::WORD_ROOM;
 using word::ALL_ONES;
 using word::Limb;
 using word::signFill;
@@ -76,66 +77,96 @@ void detail::throwNegativeShift() {
 
 namespace {
 
-/// Words of room for a sign-extended operand and one word more: a full-width positive value of
-/// MAX_WORDS words needs MAX_WORDS + 1 with its sign.
-constexpr std::uint32_t ROOM = MAX_WORDS + 2;
-
-/// result = a + b, or a - b = a + ~b + 1 when `subtracting`. Both are extended to one word more
-/// than the wider needs, which holds the exact sum; storeWords trims it.
-void addInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result) {
-    const std::uint32_t count = std::max(extent(a), extent(b)) + 1;
-    Word x[ROOM];
-    Word y[ROOM];
-    signExtend(a, x, count);
-    signExtend(b, y, count);
-    const Word flip = subtracting ? ALL_ONES : 0;
-    word::addVectors(x, y, flip, x, count, subtracting ? 1 : 0);
-    storeWords(x, count, result);
+/// The words needed for a ± b: one more than the wider operand needs, which holds the exact
+/// result.
+std::uint32_t sumWordCount(const BigInt& a, const BigInt& b) noexcept {
+    return std::max(extent(a), extent(b)) + 1;
 }
+
+/// The two's-complement words of a + b, or of a - b = a + ~b + 1 when `subtracting`, over
+/// `count` = sumWordCount(a, b) words: those below MAX_WORDS to `out`, those above (at most two)
+/// to `above`. `out` may be the words of a or b, as each word is read before it is written.
+///
+/// The operands are read where they are, without sign-extended copies, in three stretches: the
+/// words both hold (addVectors), the words only the longer one holds, against the other's sign
+/// fill, and the words above both, fill against fill.
+void sumWords(const BigInt& a, const BigInt& b, bool subtracting, std::uint32_t count, Word* out,
+              Word* above) noexcept {
+    operand::assertValid(a);
+    operand::assertValid(b);
+    const Word flip = subtracting ? ALL_ONES : 0;
+    const std::uint32_t heldA = std::min(extent(a), operand::storedWords(a));
+    const std::uint32_t heldB = std::min(extent(b), operand::storedWords(b));
+    const Word fillA = signFill(a.bitLength);
+    const Word fillB = signFill(b.bitLength) ^ flip;
+    std::uint32_t i = std::min(heldA, heldB);
+    Word carry = word::addVectors(a.words, b.words, flip, out, i, subtracting ? 1 : 0);
+    for (; i < heldA; ++i) {
+        out[i] = word::addWithCarry(a.words[i], fillB, carry);
+    }
+    for (; i < heldB; ++i) {
+        out[i] = word::addWithCarry(fillA, b.words[i] ^ flip, carry);
+    }
+    for (; i < count; ++i) {
+        const Word w = word::addWithCarry(fillA, fillB, carry);
+        if (i < MAX_WORDS) {
+            out[i] = w;
+        } else {
+            above[i - MAX_WORDS] = w;
+        }
+    }
+}
+
+/// a + b or a - b into a fresh object, which may hold anything when the fault strikes.
+BigInt sum(const BigInt& a, const BigInt& b, bool subtracting) {
+    const std::uint32_t count = sumWordCount(a, b);
+    BigInt result;
+    Word above[WORD_ROOM - MAX_WORDS];
+    sumWords(a, b, subtracting, count, result.words, above);
+    operand::finishWords(result, count, above);
+    return result;
+}
+
+/// a += b or a -= b. A sum of at most MAX_WORDS words lies in the range, so it is formed in a
+/// itself; a wider one may not, and is formed apart and assigned once it is known to fit.
+BigInt& addTo(BigInt& a, const BigInt& b, bool subtracting) {
+    const std::uint32_t count = sumWordCount(a, b);
+    if (count > MAX_WORDS) {
+        return a = sum(a, b, subtracting);
+    }
+    sumWords(a, b, subtracting, count, a.words, nullptr);
+    operand::finishWords(a, count, nullptr);
+    return a;
+}
+
+const BigInt ZERO;
 
 } // namespace
 
 BigInt operator+(const BigInt& a, const BigInt& b) {
-    BigInt result;
-    addInto(a, b, false, result);
-    return result;
+    return sum(a, b, false);
 }
 
 BigInt operator-(const BigInt& a, const BigInt& b) {
-    BigInt result;
-    addInto(a, b, true, result);
-    return result;
+    return sum(a, b, true);
 }
 
 BigInt operator-(const BigInt& value) {
-    // -x over one word more than x needs: only -(-2^1023) then lies outside the range.
-    const std::uint32_t count = extent(value) + 1;
-    Word x[ROOM];
-    signExtend(value, x, count);
-    limbs::negateLimbs(x, count, x);
-    BigInt result;
-    storeWords(x, count, result);
-    return result;
+    // 0 - x: only -(-2^1023) lies outside the range.
+    return sum(ZERO, value, true);
 }
 
 BigInt operator+(const BigInt& value) {
-    // A copy in the fewest words.
-    const std::uint32_t count = std::max(extent(value), 1U);
-    Word x[ROOM];
-    signExtend(value, x, count);
-    BigInt result;
-    storeWords(x, count, result);
-    return result;
+    // x + 0: a copy in the fewest words.
+    return sum(value, ZERO, false);
 }
 
 BigInt& operator+=(BigInt& a, const BigInt& b) {
-    addInto(a, b, false, a);
-    return a;
+    return addTo(a, b, false);
 }
 
 BigInt& operator-=(BigInt& a, const BigInt& b) {
-    addInto(a, b, true, a);
-    return a;
+    return addTo(a, b, true);
 }
 
 BigInt& operator++(BigInt& value) {
@@ -162,7 +193,46 @@ BigInt operator--(BigInt& value, int) {
 
 namespace {
 
+/// |value| when it is below 2^32 (at most 32 bits, or -2^31 and above): a factor that
+/// multiplies in one pass.
+bool isWordFactor(const BigInt& value) noexcept {
+    return value.bitLength >= -32 && value.bitLength <= 32;
+}
+
+/// result = x * f, for f = ±|f| with |f| < 2^32: one pass of multiplyVector, the kernel of the
+/// specified layer's short multiplication, over the words of |x|, which a non-negative x holds
+/// as they are.
+void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& result) {
+    operand::assertValid(x);
+    const std::uint32_t held = std::min(extent(x), operand::storedWords(x));
+    const Word* magnitude = x.words;
+    Word negated[MAX_WORDS];
+    bool negative = factorNegative;
+    if (x.bitLength < 0) {
+        // A negative value of `held` words has a magnitude of `held` words.
+        limbs::negateLimbs(x.words, held, negated);
+        magnitude = negated;
+        negative = !negative;
+    }
+    // The magnitude of the product in held + 1 words, and a clear sign word above it.
+    Word product[WORD_ROOM];
+    product[held] = word::multiplyVector(magnitude, held, factor, product, 0);
+    product[held + 1] = 0;
+    if (negative) {
+        limbs::negateLimbs(product, held + 2, product);
+    }
+    storeWords(product, held + 2, result);
+}
+
 void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
+    if (isWordFactor(b) || isWordFactor(a)) {
+        const BigInt& factor = isWordFactor(b) ? b : a;
+        const BigInt& other = isWordFactor(b) ? a : b;
+        const bool negative = factor.bitLength < 0;
+        const Word magnitude = negative ? Word{0} - factor.words[0] : factor.words[0];
+        multiplyByWord(other, factor.bitLength == 0 ? 0 : magnitude, negative, result);
+        return;
+    }
     Magnitude x;
     Magnitude y;
     const bool negative = readMagnitude(a, x) != readMagnitude(b, y);
@@ -170,8 +240,11 @@ void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
         result.setInt(0);
         return;
     }
+    // One pass over the longer factor per limb of the shorter: 1000 x 23 bits is one pass.
+    const Magnitude& longer = x.used >= y.used ? x : y;
+    const Magnitude& shorter = x.used >= y.used ? y : x;
     Limb product[2 * operand::MAGNITUDE_LIMBS];
-    limbs::multiplyLimbs(x.limbs, x.used, y.limbs, y.used, product);
+    limbs::multiplyLimbs(longer.limbs, longer.used, shorter.limbs, shorter.used, product);
     storeMagnitude(negative, product, x.used + y.used, result);
 }
 
@@ -295,10 +368,10 @@ namespace {
 /// that the wider needs: above them both are sign fill, and so is the result.
 template <class Op> void bitwiseInto(const BigInt& a, const BigInt& b, Op op, BigInt& result) {
     const std::uint32_t count = std::max({extent(a), extent(b), 1U});
-    Word x[ROOM];
-    Word y[ROOM];
-    signExtend(a, x, count);
-    signExtend(b, y, count);
+    Word x[WORD_ROOM];
+    Word y[WORD_ROOM];
+    signExtend(a, x);
+    signExtend(b, y);
     for (std::uint32_t i = 0; i < count; ++i) {
         x[i] = op(x[i], y[i]);
     }
@@ -313,8 +386,8 @@ constexpr auto XOR = [](Word x, Word y) { return x ^ y; };
 
 BigInt operator~(const BigInt& value) {
     const std::uint32_t count = std::max(extent(value), 1U);
-    Word x[ROOM];
-    signExtend(value, x, count);
+    Word x[WORD_ROOM];
+    signExtend(value, x);
     for (std::uint32_t i = 0; i < count; ++i) {
         x[i] = ~x[i];
     }
@@ -372,10 +445,9 @@ BigInt detail::shiftLeft(const BigInt& value, std::uint64_t count) {
     }
     const auto wordShift = static_cast<std::uint32_t>(count / 32);
     const auto bitShift = static_cast<int>(count % 32);
-    Word x[ROOM];
-    signExtend(value, x, words);
-    Word shifted[ROOM];
-    std::fill(shifted, shifted + wordShift, Word{0});
+    Word x[WORD_ROOM];
+    signExtend(value, x);
+    Word shifted[WORD_ROOM] = {};
     const Word out = limbs::shiftLeftLimbs(x, words, bitShift, shifted + wordShift);
     const Word fill = signFill(value.bitLength);
     shifted[wordShift + words] = bitShift == 0 ? fill : static_cast<Word>(fill << bitShift) | out;
@@ -393,8 +465,8 @@ BigInt detail::shiftRight(const BigInt& value, std::uint64_t count) {
     }
     const auto wordShift = static_cast<std::uint32_t>(count / 32);
     const auto bitShift = static_cast<int>(count % 32);
-    Word x[ROOM];
-    signExtend(value, x, words);
+    Word x[WORD_ROOM];
+    signExtend(value, x);
     const std::uint32_t kept = words - wordShift;
     limbs::shiftRightLimbs(x + wordShift, kept, bitShift, x);
     if (bitShift != 0) {
@@ -420,9 +492,9 @@ std::strong_ordering operator<=>(const BigInt& a, const BigInt& b) noexcept {
 void detail::assignInteger(BigInt& value, std::uint64_t low, std::uint64_t high,
                            bool negative) noexcept {
     // Five words: an unsigned value of 128 bits needs a fifth for its sign.
-    const Word words[5] = {static_cast<Word>(low), static_cast<Word>(low >> 32),
-                           static_cast<Word>(high), static_cast<Word>(high >> 32),
-                           negative ? ALL_ONES : 0};
+    Word words[WORD_ROOM] = {static_cast<Word>(low), static_cast<Word>(low >> 32),
+                             static_cast<Word>(high), static_cast<Word>(high >> 32),
+                             negative ? ALL_ONES : 0};
     storeWords(words, 5, value); // never more than five words: no capacity overflow
 }
 

@@ -53,11 +53,11 @@ TEST(Operand, ReadsEveryFormAsTheNumberItHolds) {
         EXPECT_TRUE(magnitude.used == 0 || magnitude.limbs[magnitude.used - 1] != 0) << what;
 
         // Sign-extended over more words than any form has, word by word and at once.
-        constexpr std::uint32_t WIDE = MAX_WORDS + 2;
+        constexpr std::uint32_t WIDE = operand::WORD_ROOM;
         const std::vector<Word> expected = twosComplement(a.value, WIDE);
-        std::vector<Word> extended(WIDE);
-        operand::signExtend(a.big, extended.data(), WIDE);
-        EXPECT_EQ(extended, expected) << what;
+        Word extended[WIDE];
+        operand::signExtend(a.big, extended);
+        EXPECT_EQ(std::vector<Word>(extended, extended + WIDE), expected) << what;
         for (std::uint32_t i = 0; i < WIDE; ++i) {
             EXPECT_EQ(operand::wordAt(a.big, i), expected[i]) << what << ", word " << i;
         }
@@ -90,6 +90,8 @@ TEST(Operand, StoresInTheFewestWordsAndRaisesExactlyOutsideTheRange) {
                                      -top - 1,
                                      top + 1,
                                      twoTo(1024) - 1,
+                                     twoTo(1060),
+                                     -twoTo(1050) - 5,
                                      twoTo(1100),
                                      -twoTo(2000) + 1};
     RandomValues random(19);
@@ -112,12 +114,17 @@ TEST(Operand, StoresInTheFewestWordsAndRaisesExactlyOutsideTheRange) {
                 << what;
             EXPECT_TRUE(sameRepresentation(result, before)) << what;
         }
-        // storeWords from two's-complement words with their sign bit, up to 70 of them.
-        if (abs(value) >= twoTo(32 * 70 - 1)) {
+        // storeWords from two's-complement words with their sign bit, up to WORD_ROOM of them.
+        if (abs(value) >= twoTo(32 * operand::WORD_ROOM - 1)) {
             continue;
         }
-        for (const std::uint32_t count : {minimalWords(value), minimalWords(value) + 1, 70U}) {
-            const std::vector<Word> words = twosComplement(value, count);
+        for (const std::uint32_t count : {minimalWords(value), minimalWords(value) + 1, 34U}) {
+            if (count > operand::WORD_ROOM) {
+                continue;
+            }
+            // Readable up to MAX_WORDS words whatever the count, as the store asks.
+            std::vector<Word> words = twosComplement(value, count);
+            words.resize(std::max(count, MAX_WORDS), 0x5A5A5A5AU);
             result = occupied();
             if (inRange(value)) {
                 operand::storeWords(words.data(), count, result);
@@ -132,7 +139,7 @@ TEST(Operand, StoresInTheFewestWordsAndRaisesExactlyOutsideTheRange) {
 }
 
 TEST(Operand, NegativeZeroIsZero) {
-    const Limb zeros[3] = {0, 0, 0};
+    const Limb zeros[operand::MAGNITUDE_LIMBS] = {};
     BigInt result = occupied();
     operand::storeMagnitude(true, zeros, 3, result);
     EXPECT_TRUE(isValue(result, 0));
