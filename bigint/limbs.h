@@ -10,6 +10,25 @@
 
 namespace bigint::limbs {
 
+/// out[0..n) -= a[0..n) * factor; returns the limb that the subtraction takes from above
+/// limb n - 1 (the high half of the product and the borrow). One carry chain serves the
+/// products and the borrows: the borrow of each limb joins the high half of its product, as
+/// a * factor + carry is at most 2^2N - 2^N, whose high half reaches 2^N - 1 only with a low
+/// half of zero, which borrows nothing. out and a must not overlap.
+template <class L> L subtractProductLimbs(L* out, const L* a, std::uint32_t n, L factor) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    L carry = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double product = Double{a[i]} * factor + carry;
+        const auto low = static_cast<L>(product);
+        const L minuend = out[i];
+        out[i] = static_cast<L>(minuend - low);
+        carry = static_cast<L>(static_cast<L>(product >> BITS) + (minuend < low));
+    }
+    return carry;
+}
+
 /// Knuth's algorithm D on limbs of type L (32 or 64 bits): divides u[0..length) by
 /// divisor[0..n), whose top limbs are not zero, length >= n >= 1. Writes the quotient to
 /// quotient[0..length-n] and leaves the remainder in u[0..n); u needs room for length + 1
@@ -72,23 +91,10 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
             rest += top;
         }
         // u[j..j+n] -= estimate * divisor
-        L carry = 0;
-        L borrow = 0;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const Double product = Double{estimate} * divisor[i] + carry;
-            carry = static_cast<L>(product >> BITS);
-            const auto subtrahend = static_cast<L>(product);
-            const L minuend = u[i + j];
-            const auto difference = static_cast<L>(minuend - subtrahend);
-            // A borrow out when the subtrahend exceeds the minuend, or when the incoming borrow
-            // takes a zero difference below zero; never both.
-            u[i + j] = static_cast<L>(difference - borrow);
-            borrow = static_cast<L>((minuend < subtrahend) | (difference < borrow));
-        }
+        const L taken = subtractProductLimbs(u + j, divisor, n, estimate);
         const L topLimb = u[j + n];
-        const Double taken = Double{carry} + borrow; // up to 2^N: kept in the double limb
         u[j + n] = static_cast<L>(topLimb - taken);
-        if (Double{topLimb} < taken) {
+        if (topLimb < taken) {
             // One too large: add the divisor back; the carry out cancels the borrow.
             --estimate;
             L addCarry = 0;
