@@ -656,3 +656,89 @@ TEST(NoHeap, TheErrorsOfParseAndTheLiteral) {
 
 } // namespace
 } // namespace bigint::testing
+
+// --- The value API ---------------------------------------------------------------------------
+
+namespace bigint::testing {
+namespace {
+
+TEST(NoHeap, ValueOperatorsAndConversionsAtEverySize) {
+    const std::vector<std::uint32_t> sizes = boundarySizes(1022);
+    for (const std::uint32_t bitsA : sizes) {
+        for (const bool negativeA : {false, true}) {
+            const BigInt a = valueOfBits(bitsA, negativeA, 23);
+            const std::string what = std::to_string(bitsA) + " bits" + (negativeA ? ", -" : "");
+            expectNoHeap("unary operators, shifts and conversions of " + what, [&] {
+                BigInt x = -a;
+                x = +a;
+                x = ~a;
+                x = a << 1;
+                x = a >> 40;
+                x = a;
+                ++x;
+                x--;
+                x <<= 0;
+                x >>= 1023;
+                escape = &x;
+                static_cast<void>(a.fits<long long>());
+                static_cast<void>(a.toDouble());
+                static_cast<void>(BigInt(a.toDouble() / 4));
+                static_cast<void>(std::hash<BigInt>{}(a));
+                if (a.fits<std::int64_t>()) {
+                    static_cast<void>(a.to<std::int64_t>());
+                }
+            });
+            for (const std::uint32_t bitsB : {1U, 31U, 32U, 33U, 64U, 500U, bitsA / 2, bitsA}) {
+                for (const bool negativeB : {false, true}) {
+                    const BigInt b = valueOfBits(std::max(bitsB, 1U), negativeB, 29);
+                    expectNoHeap("binary operators on " + what + " and " + std::to_string(bitsB) +
+                                     " bits",
+                                 [&] {
+                                     BigInt r = a - b;
+                                     r = (a >> 1) + (b >> 1);
+                                     r = (a >> 512) * (b >> 512);
+                                     r = (a >> (bitsB + 1)) * b;
+                                     r = a / b;
+                                     r = a % b;
+                                     r = a & b;
+                                     r = a | b;
+                                     r = a ^ b;
+                                     const DivisionResult floor = floorDivide(a, b);
+                                     r = floor.quotient;
+                                     r = a;
+                                     r -= b;
+                                     r /= b;
+                                     r *= 3;
+                                     r %= b;
+                                     r &= a;
+                                     r ^= r;
+                                     escape = &r;
+                                     static_cast<void>(a == b);
+                                     static_cast<void>(a <=> b);
+                                     static_cast<void>(a < 5);
+                                 });
+                }
+            }
+        }
+    }
+}
+
+TEST(NoHeap, ValueExceptions) {
+    // Each is thrown as a copy of a prototype made at start-up, sharing its message.
+    const BigInt big = std::numeric_limits<BigInt>::max();
+    expectNoHeap("the exceptions of the value API", [&] {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_THROW(static_cast<void>(big + 1), CapacityOverflow);
+            EXPECT_THROW(static_cast<void>(big * big), CapacityOverflow);
+            EXPECT_THROW(static_cast<void>(BigInt(1) << 1023), CapacityOverflow);
+            EXPECT_THROW(static_cast<void>(big / 0), DivisionByZero);
+            EXPECT_THROW(static_cast<void>(big.to<int>()), std::range_error);
+            EXPECT_THROW(static_cast<void>(big << -1), std::domain_error);
+            EXPECT_THROW(BigInt{std::numeric_limits<double>::quiet_NaN()}, std::domain_error);
+            EXPECT_THROW(BigInt{1e308}, CapacityOverflow);
+        }
+    });
+}
+
+} // namespace
+} // namespace bigint::testing

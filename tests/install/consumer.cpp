@@ -47,6 +47,32 @@ int main() {
     } catch (const bigint::CapacityOverflow&) {
     }
 
+    // The value API, with operators only: 170! has 307 decimal digits and ends in 41 zeros,
+    // and 171! lies outside the range.
+    bigint::BigInt factorial = 1;
+    for (int i = 2; i <= 170; ++i) {
+        factorial *= i;
+    }
+    int digits = 0;
+    int trailingZeros = 0;
+    for (bigint::BigInt rest = factorial; rest != 0; rest /= 10) {
+        ++digits;
+        if (digits == trailingZeros + 1 && rest % 10 == 0) {
+            ++trailingZeros;
+        }
+    }
+    if (digits != 307 || trailingZeros != 41) {
+        std::printf("170! has %d digits and %d trailing zeros, expected 307 and 41\n", digits,
+                    trailingZeros);
+        ++failures;
+    }
+    try {
+        static_cast<void>(factorial * 171);
+        std::printf("171! was computed\n");
+        ++failures;
+    } catch (const bigint::CapacityOverflow&) {
+    }
+
     if (failures == 0) {
         std::printf("bigint works\n");
     }
