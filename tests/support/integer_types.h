@@ -101,8 +101,11 @@ template <class T> std::vector<T> limitValues() {
 
 /// The name of an integer type, for messages.
 template <class T> std::string typeName() {
-    const std::string sign = isSigned<T> ? "signed " : "unsigned ";
-    return sign + std::to_string(8 * sizeof(T)) + "-bit";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about prepending to a string.
+    std::string name = isSigned<T> ? "signed " : "unsigned ";
+    name += std::to_string(8 * sizeof(T));
+    name += "-bit";
+    return name;
 }
 
 /// Text of a value of any integer type, 128-bit ones included (std::to_string has no overload
