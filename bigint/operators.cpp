@@ -1,18 +1,24 @@
 // The value API's operators, conversions and comparisons (operators.h).
 //
-// Every operation reads its operands through operand.h into locals, computes there, and writes
-// its result with one of operand.h's store functions as its last step. So an operand may be the
-// result object (`a += a`), and an operation that raises leaves its result object as it was.
-// The work runs on the shared kernels over the full width:
+// Every operation reads its operands through operand.h and forms its result in locals or in a
+// fresh object that it returns. An assignment (a += b, a *= b, ...) writes the object assigned
+// to only once the result is known to lie in the range, so an operand may be that object, and
+// an operation that raises leaves it as it was. The work runs on the kernels that the specified
+// layer uses too, over the full width:
 //
-//   + - and the unary minus   two's complement on words (addVectors), one word wider than the
-//                             wider operand, which holds every sum exactly;
-//   * / % floorDivide         magnitudes on limbs (multiplyLimbs, and divideLimbs, the division
-//                             of the specified divide as well), then the sign rules;
+//   + - and the unary minus   two's complement on words: addVectors over the words that both
+//                             operands hold, then the carry through the sign fill, up to one
+//                             word more than the wider operand needs, which holds every sum;
+//   *                         a factor below 2^32 in magnitude multiplies the other's words in
+//                             one pass (multiplyVector, as in the specified short
+//                             multiplication); larger factors multiply as magnitudes on limbs
+//                             (multiplyLimbs), and the sign is restored;
+//   / % floorDivide           magnitudes through divideLimbs, the division of the specified
+//                             divide, then the sign rules;
 //   & | ^ ~                   the sign-extended words;
 //   << >>                     the sign-extended words shifted (shiftLeftLimbs, shiftRightLimbs).
 //
-// Whether a result lies in the range is decided by the store functions from the exact result.
+// Whether a result lies in the range is decided from the exact result, by operand.h.
 #include <bigint/operators.h>
 
 #include "limbs.h"
@@ -139,8 +145,6 @@ BigInt& addTo(BigInt& a, const BigInt& b, bool subtracting) {
     return a;
 }
 
-const BigInt ZERO;
-
 } // namespace
 
 BigInt operator+(const BigInt& a, const BigInt& b) {
@@ -153,12 +157,12 @@ BigInt operator-(const BigInt& a, const BigInt& b) {
 
 BigInt operator-(const BigInt& value) {
     // 0 - x: only -(-2^1023) lies outside the range.
-    return sum(ZERO, value, true);
+    return sum(BigInt(), value, true);
 }
 
 BigInt operator+(const BigInt& value) {
     // x + 0: a copy in the fewest words.
-    return sum(value, ZERO, false);
+    return sum(value, BigInt(), false);
 }
 
 BigInt& operator+=(BigInt& a, const BigInt& b) {
@@ -193,8 +197,8 @@ BigInt operator--(BigInt& value, int) {
 
 namespace {
 
-/// |value| when it is below 2^32 (at most 32 bits, or -2^31 and above): a factor that
-/// multiplies in one pass.
+/// |value| lies below 2^32, in word 0 (a value of at most 32 bits, or -2^31 and above): a
+/// factor that multiplies in one pass.
 bool isWordFactor(const BigInt& value) noexcept {
     return value.bitLength >= -32 && value.bitLength <= 32;
 }
@@ -240,7 +244,7 @@ void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
         result.setInt(0);
         return;
     }
-    // One pass over the longer factor per limb of the shorter: 1000 x 23 bits is one pass.
+    // One pass over the longer factor per limb of the shorter.
     const Magnitude& longer = x.used >= y.used ? x : y;
     const Magnitude& shorter = x.used >= y.used ? y : x;
     Limb product[2 * operand::MAGNITUDE_LIMBS];
