@@ -93,9 +93,13 @@ void checkBinary(const BinaryOperator& op, const ValueOperand& a, const ValueOpe
 
 TEST(ValueOperators, EveryBinaryOperatorOnEdgeAndRandomPairs) {
     forEachPair([](const ValueOperand& a, const ValueOperand& b) {
+        const BigInt beforeA = a.big;
+        const BigInt beforeB = b.big;
         for (const BinaryOperator& op : BINARY_OPERATORS) {
             checkBinary(op, a, b);
         }
+        EXPECT_TRUE(sameRepresentation(a.big, beforeA)) << a.describe() << " was changed";
+        EXPECT_TRUE(sameRepresentation(b.big, beforeB)) << b.describe() << " was changed";
     });
 }
 
