@@ -10,21 +10,20 @@
 
 namespace bigint::limbs {
 
-/// out[0..n) -= a[0..n) * factor; returns the limb that the subtraction takes from above
-/// limb n - 1 (the high half of the product and the borrow). One carry chain serves the
-/// products and the borrows: the borrow of each limb joins the high half of its product, as
-/// a * factor + carry is at most 2^2N - 2^N, whose high half reaches 2^N - 1 only with a low
-/// half of zero, which borrows nothing. out and a must not overlap.
-template <class L> L subtractProductLimbs(L* out, const L* a, std::uint32_t n, L factor) noexcept {
+/// out[0..n) -= a[0..n) * factor; returns the limb still to be taken from the limb above, the
+/// high limb of the product plus the borrow. The product is below 2^N(n+1) - 2^Nn, so that limb
+/// is at most 2^N - 1. out and a must not overlap.
+template <class L> L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     L carry = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         const Double product = Double{a[i]} * factor + carry;
-        const auto low = static_cast<L>(product);
-        const L minuend = out[i];
-        out[i] = static_cast<L>(minuend - low);
-        carry = static_cast<L>(static_cast<L>(product >> BITS) + (minuend < low));
+        const auto subtrahend = static_cast<L>(product);
+        // The borrow joins the carry; their sum stays a limb, since a high limb of 2^N - 1
+        // comes only with a low limb of 0, which borrows nothing.
+        carry = static_cast<L>((product >> BITS) + (out[i] < subtrahend));
+        out[i] = static_cast<L>(out[i] - subtrahend);
     }
     return carry;
 }
@@ -91,7 +90,7 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
             rest += top;
         }
         // u[j..j+n] -= estimate * divisor
-        const L taken = subtractProductLimbs(u + j, divisor, n, estimate);
+        const L taken = multiplySubtractLimb(divisor, n, estimate, u + j);
         const L topLimb = u[j + n];
         u[j + n] = static_cast<L>(topLimb - taken);
         if (topLimb < taken) {
@@ -253,24 +252,6 @@ template <class L> L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* 
                  (i + 1 < n ? static_cast<L>(a[i + 1] << (BITS - shift)) : 0);
     }
     return dropped;
-}
-
-/// out[0..n) -= a[0..n) * factor; returns the limb still to be taken from the limb above, the
-/// high limb of the product plus the borrow. The product is below 2^N(n+1) - 2^Nn, so that limb
-/// is at most 2^N - 1. out and a must not overlap.
-template <class L> L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
-    using Double = typename word::Wider<L>::type;
-    constexpr int BITS = 8 * sizeof(L);
-    L carry = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Double product = Double{a[i]} * factor + carry;
-        const auto subtrahend = static_cast<L>(product);
-        // The borrow joins the carry; their sum stays a limb, since a high limb of 2^N - 1
-        // comes only with a low limb of 0, which borrows nothing.
-        carry = static_cast<L>((product >> BITS) + (out[i] < subtrahend));
-        out[i] = static_cast<L>(out[i] - subtrahend);
-    }
-    return carry;
 }
 
 /// out[0..2n) = a[0..n)^2, n at least 1. out must not overlap a. The products a[i] a[j] with

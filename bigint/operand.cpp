@@ -61,6 +61,7 @@ bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
         }
         magnitude.limbs[0] = negative ? static_cast<Limb>(Limb{0} - limb) : limb;
         magnitude.used = magnitude.limbs[0] != 0 ? 1 : 0;
+        std::fill_n(magnitude.limbs + 1, MAGNITUDE_LIMBS - 1, Limb{0});
         return negative;
     }
     // All the words at once; a top limb that takes in a word above `held` gets sign fill there.
@@ -86,6 +87,12 @@ bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
                         (static_cast<std::uint32_t>(value.bitLength) + LIMB_BITS - 1) / LIMB_BITS);
     }
     magnitude.used = trimmed(magnitude.limbs, used);
+    // The limbs above hold what the array held above the value: zeros instead. Every limb is
+    // kept or cleared, with no loop bound that depends on the value.
+    for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
+        const Limb limb = magnitude.limbs[i];
+        magnitude.limbs[i] = i < magnitude.used ? limb : 0;
+    }
     return negative;
 }
 

@@ -73,7 +73,8 @@ void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept;
 /// An unsigned number below 2^1024 in limbs, least significant first, with one limb of room
 /// to spare (the limb division needs it).
 struct Magnitude {
-    /// The number in limbs[0..used); the limbs above are not set.
+    /// The number in limbs[0..used), zeros above it up to limb MAGNITUDE_LIMBS - 1; the limb
+    /// to spare is not set.
     Limb limbs[MAGNITUDE_LIMBS + 1];
     /// Limbs in use: the top one is not zero; 0 for zero.
     std::uint32_t used;

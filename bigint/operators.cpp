@@ -552,28 +552,18 @@ BigInt::BigInt(double value) {
 double BigInt::toDouble() const noexcept {
     Magnitude m;
     const bool negative = readMagnitude(*this, m);
-    Word words[MAX_WORDS];
-    word::toWords(m.limbs, m.used, words);
-    const std::uint32_t count = operand::trimmed(words, m.used * word::WORDS_PER_LIMB);
-    if (count == 0) {
+    const std::uint32_t bits = limbs::bitLengthLimbs(m.limbs, m.used);
+    if (bits == 0) {
         return 0.0;
     }
-    const auto bits =
-        32 * (count - 1) + static_cast<std::uint32_t>(std::bit_width(words[count - 1]));
-    auto wordOf = [&](std::uint32_t i) -> std::uint64_t { return i < count ? words[i] : 0; };
-
     // The top 64 bits of the magnitude (all of it when it is shorter), from bit `low` up, and
     // whether any bit below them is set.
+    constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
     const std::uint32_t low = bits > 64 ? bits - 64 : 0;
-    const std::uint32_t at = low / 32;
-    const std::uint32_t offset = low % 32;
-    std::uint64_t top = wordOf(at) | (wordOf(at + 1) << 32);
-    bool sticky = false;
-    if (offset != 0) {
-        top = (top >> offset) | (wordOf(at + 2) << (64 - offset));
-        sticky = (words[at] & ((Word{1} << offset) - 1)) != 0;
-    }
-    sticky = sticky || std::any_of(words, words + at, [](Word w) { return w != 0; });
+    const std::uint64_t top = limbs::bitsFrom(m.limbs, m.used, low);
+    const std::uint32_t at = low / LIMB_BITS;
+    const bool sticky = std::any_of(m.limbs, m.limbs + at, [](Limb l) { return l != 0; }) ||
+                        (m.limbs[at] & ((Limb{1} << (low % LIMB_BITS)) - 1)) != 0;
 
     // The leading 53 bits become the significand; the bits below round it, half to even.
     const std::uint32_t topBits = bits - low;

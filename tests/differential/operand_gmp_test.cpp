@@ -51,6 +51,9 @@ TEST(Operand, ReadsEveryFormAsTheNumberItHolds) {
         EXPECT_EQ(operand::readMagnitude(a.big, magnitude), a.value < 0) << what;
         EXPECT_EQ(valueOfLimbs(magnitude.limbs, magnitude.used), abs(a.value)) << what;
         EXPECT_TRUE(magnitude.used == 0 || magnitude.limbs[magnitude.used - 1] != 0) << what;
+        for (std::uint32_t i = magnitude.used; i < operand::MAGNITUDE_LIMBS; ++i) {
+            EXPECT_EQ(magnitude.limbs[i], Limb{0}) << what << ": limb " << i << " above the top";
+        }
 
         // Sign-extended over more words than any form has, word by word and at once.
         constexpr std::uint32_t WIDE = operand::WORD_ROOM;
