@@ -118,11 +118,7 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
     // lie one above the magnitude's limbs (a positive value of 64 bits needs a third word).
     const std::uint32_t count = (width + 31) / 32;
     const std::uint32_t written = used * word::WORDS_PER_LIMB;
-    if constexpr (word::WORDS_PER_LIMB == 1 || std::endian::native == std::endian::little) {
-        std::memcpy(result.words, limbs, sizeof result.words); // the limbs' bytes are the words
-    } else {
-        word::toWords(limbs, used, result.words);
-    }
+    word::toWords(limbs, used, result.words);
     if (count > written) {
         result.words[written] = 0;
     }

@@ -94,9 +94,8 @@ template <class L>
 }
 
 /// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
-/// allowed; -0 is 0). Capacity overflow when the value lies outside the range. `limbs` must
-/// be readable up to MAGNITUDE_LIMBS limbs at least, whatever `used` is (the words are
-/// copied as a whole), and must not lie in `result`.
+/// allowed; -0 is 0). Capacity overflow when the value lies outside the range. The limbs must
+/// not lie in `result`.
 void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result);
 
 /// Completes a result whose words were formed in place: result.words holds words 0 to
