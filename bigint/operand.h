@@ -3,10 +3,11 @@
 // Operands: every value operation reads a BigInt through the functions here and nowhere else.
 // They accept the normalised form of any wordCount and the full-width positive form, whose top
 // word has bit 31 set while bitLength says positive: both are read as the number they are, up
-// to 2^1024 - 1 for a full-width value of 32 words. They read the words below wordCount and
-// never more than MAX_WORDS of them, taking the sign fill from bitLength above that, so an
-// object whose public fields were set to anything at all is read as some value without a read
-// outside its array; debug builds assert the whole invariant instead.
+// to 2^1024 - 1 for a full-width value of 32 words. They take the words below wordCount, never
+// more than MAX_WORDS of them, and the sign fill from bitLength above that (a copy may take in
+// the whole array and then drop what lies above), so an object whose public fields were set to
+// anything at all is read as some value without a read outside its array; debug builds assert
+// the whole invariant instead.
 //
 // Results: an operation forms its result in locals and stores it with one of the functions
 // here, which give the fewest words (max(1, wordsNeeded())) and raise capacity overflow, before
