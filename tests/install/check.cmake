@@ -62,6 +62,29 @@ function(build_and_run_consumer binary_dir)
   message(STATUS "consumer: ${run_output}")
 endfunction()
 
+# Cuts the example of the README's "Using the library" section and the output shown under it
+# out of README.md: the first ```cpp block after the heading, and the plain block after that.
+function(read_readme_example source_file expected_variable)
+  file(READ ${SOURCE_DIR}/README.md rest)
+  # Each step keeps the text before the next mark (no list: the code holds semicolons) and
+  # drops it with the mark.
+  set(step 0)
+  foreach(mark "## Using the library" "```cpp\n" "\n```\n" "```\n" "```")
+    string(FIND "${rest}" "${mark}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "README.md: no example with its output under 'Using the library'")
+    endif()
+    string(SUBSTRING "${rest}" 0 ${at} block_${step})
+    string(LENGTH "${mark}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+    math(EXPR step "${step} + 1")
+  endforeach()
+  # Blocks: before the heading, before the code, the code, between, the output.
+  file(WRITE ${source_file} "${block_2}\n")
+  set(${expected_variable} "${block_4}" PARENT_SCOPE)
+endfunction()
+
 # The consumer found the package under `prefix`, not some other installed copy.
 function(check_found_in binary_dir prefix)
   load_cache(${binary_dir} READ_WITH_PREFIX consumer_ bigint_DIR)
@@ -90,8 +113,14 @@ if(MODE STREQUAL "find_package")
     message(FATAL_ERROR "the installed euclid exited with ${status} and wrote\n${output}")
   endif()
 
-  build_and_run_consumer(${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix})
+  read_readme_example(${WORK_DIR}/readme_example.cpp readme_output)
+  build_and_run_consumer(${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix}
+                         -DREADME_EXAMPLE=${WORK_DIR}/readme_example.cpp)
   check_found_in(${WORK_DIR}/consumer ${prefix})
+  run(${WORK_DIR}/consumer/readme_example)
+  if(NOT run_output STREQUAL readme_output)
+    message(FATAL_ERROR "the README's example printed\n${run_output}\nnot\n${readme_output}")
+  endif()
 
 elseif(MODE STREQUAL "deb_package")
   run(${CPACK} -G DEB -B ${WORK_DIR} --config ${BUILD_DIR}/CPackConfig.cmake)
