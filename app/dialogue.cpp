@@ -1,41 +1,153 @@
 #include "dialogue.h"
 
+#include "steps.h"
+
 #include <bigint/bigint.h>
 
 #include <cassert>
+#include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <istream>
 #include <ostream>
+#include <span>
+#include <string_view>
 
 namespace euclid {
 namespace {
 
-using bigint::BigInt;
-
-// The longest decimal text of a BigInt is 310 characters with its sign and terminator.
-constexpr std::size_t TEXT_BUFFER_SIZE = 1024;
-
-/// One text buffer per value of a line: a step line writes four values.
-struct TextBuffers {
-    char text[4][TEXT_BUFFER_SIZE];
-};
+using namespace std::string_view_literals;
 
 /// Thrown when a flush leaves the output stream failed: nothing more is written, so that no
 /// line can appear after a lost one.
 struct OutputFailed {};
 
-/// Formats `value` into `buffer` immediately before it is written.
-std::ostream& writeValue(std::ostream& output, const BigInt& value, char* buffer) {
-    value.toText(buffer, 10);
-    return output << buffer;
+/// One line of output, assembled in a buffer on the stack and inserted into the stream at
+/// once, newline included, then flushed.
+class Line {
+public:
+    Line& operator<<(std::string_view piece) noexcept {
+        assert(piece.size() <= CAPACITY - length_);
+        std::memcpy(text_ + length_, piece.data(), piece.size());
+        length_ += piece.size();
+        return *this;
+    }
+
+    /// Writes the line with its newline and flushes it; the line is empty again afterwards.
+    void end(std::ostream& output) {
+        *this << "\n"sv;
+        output.write(text_, static_cast<std::streamsize>(length_));
+        output.flush();
+        length_ = 0;
+        if (!output) {
+            throw OutputFailed{};
+        }
+    }
+
+private:
+    /// The longest line is the identity: five values and 32 characters around them.
+    static constexpr std::size_t CAPACITY = 5 * (DECIMAL_TEXT_SIZE - 1) + 32;
+    char text_[CAPACITY];
+    std::size_t length_ = 0;
+};
+
+/// The texts of a run's values. Each value is formatted once and its text kept for as long as
+/// the value is written: a remainder is written as the remainder of its step, then as the
+/// divisor of the next and as the dividend of the one after, and A and B are written in the
+/// header and then in the first step. Three buffers take turns for the dividend, the divisor
+/// and the remainder; the quotient has its own.
+class Texts {
+public:
+    /// Formats the first dividend and divisor.
+    Texts(const BigInt& dividend, const BigInt& divisor) {
+        dividend_ = formatDecimal(dividend, buffers_[dividendAt_]);
+        divisor_ = formatDecimal(divisor, buffers_[divisorAt_]);
+    }
+
+    [[nodiscard]] std::string_view dividend() const noexcept { return dividend_; }
+    [[nodiscard]] std::string_view divisor() const noexcept { return divisor_; }
+    [[nodiscard]] std::string_view remainder() const noexcept { return remainder_; }
+    [[nodiscard]] std::string_view quotient() const noexcept { return quotient_; }
+
+    /// Formats the quotient and the remainder of a step.
+    void formatStep(const BigInt& quotient, const BigInt& remainder) {
+        quotient_ = formatDecimal(quotient, quotientBuffer_);
+        remainder_ = formatDecimal(remainder, buffers_[remainderAt_]);
+    }
+
+    /// The divisor's text becomes the dividend's and the remainder's the divisor's, as the
+    /// values move up after a step; the dividend's buffer takes the next remainder.
+    void moveUp() noexcept {
+        const std::size_t freed = dividendAt_;
+        dividendAt_ = divisorAt_;
+        divisorAt_ = remainderAt_;
+        remainderAt_ = freed;
+        dividend_ = divisor_;
+        divisor_ = remainder_;
+    }
+
+private:
+    char buffers_[3][DECIMAL_TEXT_SIZE];
+    char quotientBuffer_[DECIMAL_TEXT_SIZE];
+    std::size_t dividendAt_ = 0;
+    std::size_t divisorAt_ = 1;
+    std::size_t remainderAt_ = 2;
+    std::string_view dividend_;
+    std::string_view divisor_;
+    std::string_view remainder_;
+    std::string_view quotient_;
+};
+
+/// Writes the identity line: "Bezout's identity: g = x * A + y * B".
+void writeIdentity(std::ostream& output, Line& line, const EuclidSteps& steps,
+                   std::string_view answer) {
+    char x[DECIMAL_TEXT_SIZE];
+    char first[DECIMAL_TEXT_SIZE];
+    char y[DECIMAL_TEXT_SIZE];
+    char second[DECIMAL_TEXT_SIZE];
+    const BezoutPair& pair = steps.answerPair();
+    line << "Bezout's identity: "sv << answer << " = "sv << formatDecimal(pair.x, x) << " * "sv
+         << formatDecimal(steps.first(), first) << " + "sv << formatDecimal(pair.y, y) << " * "sv
+         << formatDecimal(steps.second(), second);
+    line.end(output);
 }
 
-void endLine(std::ostream& output) {
-    output << '\n';
-    output.flush();
-    if (!output) {
-        throw OutputFailed{};
+int stop(std::ostream& errors, const char* message) {
+    errors << message << '\n';
+    errors.flush();
+    return EXIT_TOO_LARGE;
+}
+
+/// Writes the run from the header on: the header, the step lines, the answer and, in the
+/// extended form, the identity.
+int writeRun(const BigInt& first, const BigInt& second, Form form, std::ostream& output,
+             std::ostream& errors) {
+    Line line;
+    Texts texts(first, second);
+    line << "Finding the greatest common denominator of "sv << texts.dividend() << " and "sv
+         << texts.divisor() << " using Euclid's algorithm..."sv;
+    line.end(output);
+
+    const bool extended = form == Form::Extended;
+    EuclidSteps steps(first, second, extended ? Coefficients::Carry : Coefficients::Skip);
+    EuclidSteps::Progress progress;
+    while ((progress = steps.next()) == EuclidSteps::Progress::Step) {
+        texts.formatStep(steps.quotient(), steps.remainder());
+        line << texts.dividend() << "\t = "sv << texts.quotient() << " * "sv << texts.divisor()
+             << " + "sv << texts.remainder() << "..."sv;
+        line.end(output);
+        texts.moveUp();
     }
+    if (progress == EuclidSteps::Progress::QuotientTooLarge) {
+        return stop(errors, QUOTIENT_TOO_LARGE_MESSAGE);
+    }
+
+    line << "The answer is "sv << texts.dividend();
+    line.end(output);
+    if (extended) {
+        writeIdentity(output, line, steps, texts.dividend());
+    }
+    return EXIT_COMPLETE;
 }
 
 /// The whitespace that separates tokens: blank, tab, newline, carriage return, vertical tab
@@ -49,8 +161,8 @@ bool isDigit(int character) {
     return character >= '0' && character <= '9';
 }
 
-/// The part of a token that makes its value, in a buffer on the stack: the sign and the
-/// significant digits of its number, as NUL-terminated text.
+/// The part of a token or an argument that makes its value, in a buffer on the stack: the
+/// sign and the significant digits of its number, as NUL-terminated text.
 class Token {
 public:
     void clear() noexcept { length_ = 0; }
@@ -62,6 +174,7 @@ public:
         text_[length_] = '\0';
         return text_;
     }
+    [[nodiscard]] std::size_t length() const noexcept { return length_; }
 
 private:
     static constexpr std::size_t CAPACITY = 1 + MAX_DIGITS;
@@ -69,15 +182,31 @@ private:
     std::size_t length_ = 0;
 };
 
-/// Reads the next whitespace-delimited token and parses it in radix 10; an ended or failed
-/// input gives empty text, which is zero. A token is the number it starts with (an optional
-/// '-' and a run of digits), so only that is kept, without the leading zeros, which never
-/// count; the rest of the token is read and dropped, however long it is.
+/// Parses the token's text in radix 10; false when its value is beyond the range.
+///
+/// setText comes first, the parse euclid has always used; it raises capacity overflow above
+/// 2^991 + 1, and the value API's fromChars, which reads the whole range, goes on. Both read
+/// the same text as the same number.
+bool parse(Token& token, BigInt& value) {
+    const char* const text = token.text();
+    try {
+        value.setText(text, 10);
+        return true;
+    } catch (const bigint::CapacityOverflow&) {
+    }
+    const std::from_chars_result end = bigint::fromChars(text, text + token.length(), value);
+    return end.ec == std::errc{};
+}
+
+/// Reads the next whitespace-delimited token into `token`; an ended or failed input gives
+/// empty text, which is zero. A token is the number it starts with (an optional '-' and a run
+/// of digits), so only that is kept, without the leading zeros, which never count; the rest of
+/// the token is read and dropped, however long it is.
 ///
 /// Returns false, with the token read no further, as soon as its number has more than
-/// MAX_DIGITS significant digits: no integer that long can be read, and a token may be
-/// endless. setText raises capacity overflow for the shorter ones that are still too large.
-bool readInteger(std::istream& input, Token& token, BigInt& value) {
+/// MAX_DIGITS significant digits: no integer that long is in the range, and a token may be
+/// endless.
+bool readToken(std::istream& input, Token& token) {
     token.clear();
     // The sentry skips the leading whitespace, and fails on an ended or failed stream.
     const std::istream::sentry sentry(input);
@@ -106,80 +235,84 @@ bool readInteger(std::istream& input, Token& token, BigInt& value) {
     if (sentry && character == std::char_traits<char>::eof()) {
         input.setstate(std::ios::eofbit);
     }
-    value.setText(token.text(), 10);
     return true;
 }
 
 /// Reads both integers, the first parsed before the second is read; false when one of them
-/// cannot be read.
+/// is beyond the range.
 bool readIntegers(std::istream& input, BigInt& first, BigInt& second) {
     Token token;
-    try {
-        return readInteger(input, token, first) && readInteger(input, token, second);
-    } catch (const bigint::CapacityOverflow&) {
-        return false;
-    }
+    return readToken(input, token) && parse(token, first) && readToken(input, token) &&
+           parse(token, second);
 }
 
-/// Writes the step lines of Euclid's algorithm; `dividend` is the answer afterwards. False
-/// when a division needs more room than the arithmetic has.
-bool writeSteps(std::ostream& output, BigInt& dividend, BigInt& divisor, TextBuffers& buffers) {
-    BigInt quotient;
-    BigInt remainder;
-    try {
-        while (!divisor.isZero()) {
-            bigint::divide(dividend, divisor, quotient, remainder);
-            writeValue(output, dividend, buffers.text[0]) << "\t = ";
-            writeValue(output, quotient, buffers.text[1]) << " * ";
-            writeValue(output, divisor, buffers.text[2]) << " + ";
-            writeValue(output, remainder, buffers.text[3]) << "...";
-            endLine(output);
-            dividend.assign(divisor);
-            divisor.assign(remainder);
-        }
-    } catch (const bigint::CapacityOverflow&) {
+/// Parses an argument that isIntegerText accepts; false when its value is beyond the range.
+bool parseArgument(std::string_view text, BigInt& value) {
+    assert(isIntegerText(text));
+    Token token;
+    std::size_t at = 0;
+    if (text[0] == '-') {
+        token.push('-');
+        ++at;
+    }
+    while (at < text.size() && text[at] == '0') {
+        ++at;
+    }
+    if (text.size() - at > MAX_DIGITS) {
         return false;
     }
-    return true;
-}
-
-int stop(std::ostream& errors, const char* message) {
-    errors << message << '\n';
-    errors.flush();
-    return EXIT_TOO_LARGE;
+    for (; at < text.size(); ++at) {
+        token.push(text[at]);
+    }
+    return parse(token, value);
 }
 
 } // namespace
 
-int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors) {
-    BigInt dividend;
-    BigInt divisor;
-    TextBuffers buffers;
-
+int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors, Form form) {
     try {
-        output << "Please type two integers:";
-        endLine(output);
+        Line line;
+        line << "Please type two integers:"sv;
+        line.end(output);
 
-        if (!readIntegers(input, dividend, divisor)) {
+        BigInt first;
+        BigInt second;
+        if (!readIntegers(input, first, second)) {
             return stop(errors, TOO_LARGE_MESSAGE);
         }
-
-        output << "Finding the greatest common denominator of ";
-        writeValue(output, dividend, buffers.text[0]) << " and ";
-        writeValue(output, divisor, buffers.text[1]) << " using Euclid's algorithm...";
-        endLine(output);
-
-        if (!writeSteps(output, dividend, divisor, buffers)) {
-            return stop(errors, OUT_OF_ROOM_MESSAGE);
-        }
-
-        output << "The answer is ";
-        writeValue(output, dividend, buffers.text[0]);
-        endLine(output);
+        return writeRun(first, second, form, output, errors);
     } catch (const OutputFailed&) {
         return EXIT_WRITE_ERROR;
     }
-    return EXIT_COMPLETE;
+}
+
+bool isIntegerText(std::string_view text) noexcept {
+    if (!text.empty() && text[0] == '-') {
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return false;
+    }
+    for (const char character : text) {
+        if (!isDigit(character)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int runOnIntegers(std::string_view first, std::string_view second, std::ostream& output,
+                  std::ostream& errors, Form form) {
+    BigInt firstValue;
+    BigInt secondValue;
+    if (!parseArgument(first, firstValue) || !parseArgument(second, secondValue)) {
+        return stop(errors, TOO_LARGE_MESSAGE);
+    }
+    try {
+        return writeRun(firstValue, secondValue, form, output, errors);
+    } catch (const OutputFailed&) {
+        return EXIT_WRITE_ERROR;
+    }
 }
 
 } // namespace euclid

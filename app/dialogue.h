@@ -1,49 +1,75 @@
-// The euclid dialogue: prompt, two integers, every step of Euclid's algorithm, the answer.
+// The euclid dialogue: two integers, every step of Euclid's algorithm, the answer, and in the
+// extended form Bezout's identity. The integers come from standard input after a prompt, or,
+// given on the command line, as text (command_line.h decides which).
 #pragma once
 
 #include <cstddef>
 #include <iosfwd>
+#include <string_view>
 
 namespace euclid {
 
 /// Exit status of a complete run.
 inline constexpr int EXIT_COMPLETE = 0;
-/// Exit status when an integer, or a division step on the integers, is beyond what the
-/// arithmetic can hold.
+/// Exit status when an integer is beyond the range of the arithmetic, or the run reaches the
+/// one step whose quotient is.
 inline constexpr int EXIT_TOO_LARGE = 1;
 /// Exit status when standard output could not take a line.
 inline constexpr int EXIT_WRITE_ERROR = 1;
 
-// The limits of the arithmetic as the dialogue meets them. They change together: a wider
-// readable range needs a new MAX_DIGITS and new texts in both messages.
+// The limits of the arithmetic as the dialogue meets them. They change together: another range
+// needs a new MAX_DIGITS and new texts in both messages.
 
-/// The most significant digits of any integer the arithmetic can read: its largest readable
-/// magnitude is 2^991 + 1, which has 299. A token whose number has more is too large however
-/// it goes on, so the dialogue stops reading it there.
-inline constexpr std::size_t MAX_DIGITS = 299;
+/// The most significant digits of any integer in the range -2^1023 .. 2^1023 - 1: 2^1023 has
+/// 308. A token whose number has more is too large however it goes on, so the dialogue stops
+/// reading it there.
+inline constexpr std::size_t MAX_DIGITS = 308;
 
-/// The line written to `errors` when a token holds an integer that cannot be read.
+/// The line written to `errors` when a token or an argument holds an integer beyond the range.
 inline constexpr const char* TOO_LARGE_MESSAGE =
-    "euclid: integer too large: integers below 2^990 in magnitude (up to 298 decimal digits) "
-    "always work, and no magnitude above 2^991 + 1 can be read";
+    "euclid: integer too large: the integers run from -2^1023 to 2^1023 - 1 (every integer of "
+    "up to 307 decimal digits)";
 
-/// The line written to `errors` when both integers were read but a division step on them needs
-/// more than the 1024 bits of the arithmetic.
-inline constexpr const char* OUT_OF_ROOM_MESSAGE =
-    "euclid: a division step needs more than the 1024 bits of the arithmetic: integers below "
-    "2^990 in magnitude (up to 298 decimal digits) always work";
+/// The line written to `errors` when the run reaches -2^1023 / -1, which the pairs
+/// (-2^1023, -1), (-1, -2^1023) and (2^1023 - 1, -2^1023) do.
+inline constexpr const char* QUOTIENT_TOO_LARGE_MESSAGE =
+    "euclid: the step -2^1023 / -1 cannot be taken: its quotient, 2^1023, is one above the "
+    "largest integer, 2^1023 - 1";
 
-/// Runs one dialogue: reads two whitespace-separated tokens from `input`, writes the prompt,
-/// the header, one line per division step and the answer to `output`, each line ended by a
-/// newline and a flush. Reads nothing after the second token. Returns
+/// What a run writes after the answer.
+enum class Form {
+    /// Nothing: the lines of the program as it has always been.
+    Plain,
+    /// One more line, the answer as a combination of the two integers:
+    /// "Bezout's identity: g = x * A + y * B".
+    Extended,
+};
+
+/// Runs one dialogue on standard input: writes the prompt, reads two whitespace-separated
+/// tokens from `input`, then writes the header, one line per division step and the answer
+/// (and in the extended form the identity) to `output`, each line ended by a newline and a
+/// flush. A token is the number it starts with (an optional '-' and a run of digits; none is
+/// zero), an ended input gives zero, and nothing after the second token is read. Returns
 ///
-///   - EXIT_COMPLETE after the answer;
+///   - EXIT_COMPLETE after the last line;
 ///   - EXIT_TOO_LARGE after writing one line to `errors` (TOO_LARGE_MESSAGE or
-///     OUT_OF_ROOM_MESSAGE) when the arithmetic cannot hold an integer or a step;
+///     QUOTIENT_TOO_LARGE_MESSAGE) when an integer is beyond the range or the run reaches
+///     -2^1023 / -1;
 ///   - EXIT_WRITE_ERROR, writing nothing more anywhere, as soon as a flush leaves `output`
 ///     failed. The caller, which knows the device behind `output`, says why.
 ///
 /// Whatever stops a run, the lines on `output` before it are correct, only incomplete.
-int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors);
+int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors,
+                Form form = Form::Plain);
+
+/// The text of an integer on the command line, read strictly: an optional '-', then one or
+/// more decimal digits and nothing else (leading zeros allowed).
+[[nodiscard]] bool isIntegerText(std::string_view text) noexcept;
+
+/// Runs the dialogue on two integers given as text, without a prompt and without reading
+/// anything: the lines from the header on, as runDialogue writes them for the same integers,
+/// with the same results. Precondition: isIntegerText holds for both texts.
+int runOnIntegers(std::string_view first, std::string_view second, std::ostream& output,
+                  std::ostream& errors, Form form = Form::Plain);
 
 } // namespace euclid

@@ -1,9 +1,14 @@
-// euclid: the console program. It takes no options and reads no environment.
+// euclid: the console program. It reads no environment.
+#include "command_line.h"
 #include "console.h"
-#include "dialogue.h"
 
-int main() {
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     euclid::Console console;
-    const int status = euclid::runDialogue(console.input(), console.output(), console.errors());
+    const int status =
+        euclid::runCommandLine(arguments, console.input(), console.output(), console.errors());
     return console.finish(status);
 }
