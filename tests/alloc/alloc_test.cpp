@@ -16,6 +16,7 @@
 // aligned allocators of the C library differ between platforms.
 #include <support/checks.h>
 
+#include <command_line.h>
 #include <dialogue.h>
 
 #include <atomic>
@@ -23,10 +24,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <istream>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -652,6 +655,63 @@ TEST(NoHeap, TheErrorsOfParseAndTheLiteral) {
             static_cast<void>(BigInt::parse("-123456789012345678901234567890"));
         }
     });
+}
+
+TEST(NoHeap, TheCommandLine) {
+    // At the ends of the range the parse, the divisions and the text of -2^1023 go on with the
+    // value API, which allocates no more than the library's own operations.
+    const std::string largest = std::numeric_limits<BigInt>::max().toString();
+    const std::string mostNegative = std::numeric_limits<BigInt>::min().toString();
+    std::string belowLargest = largest;
+    --belowLargest.back(); // 2^1023 - 1 ends in 7
+    const std::string tooLarge = largest + "0";
+    struct Case {
+        const char* label;
+        std::vector<std::string_view> arguments;
+        std::string input;
+        int status;
+        std::string lastLine;
+    };
+    const Case cases[] = {
+        {"the extended dialogue",
+         {"--extended"},
+         "-000123456789012345678901234 9876543210",
+         euclid::EXIT_COMPLETE,
+         "Bezout's identity: 2 = -1163805068 * -123456789012345678901234 + "
+         "-14547563218890085296671 * 9876543210\n"},
+        {"2^1023 - 1 and 2^1023 - 2",
+         {"-x", largest, belowLargest},
+         "",
+         euclid::EXIT_COMPLETE,
+         "Bezout's identity: 1 = 1 * " + largest + " + -1 * " + belowLargest + "\n"},
+        {"1 and -2^1023",
+         {"-x", "1", mostNegative},
+         "",
+         euclid::EXIT_COMPLETE,
+         "Bezout's identity: -1 = -1 * 1 + 0 * " + mostNegative + "\n"},
+        {"the step -2^1023 / -1", {"-x", largest, mostNegative}, "", euclid::EXIT_TOO_LARGE, ""},
+        {"too large", {"-x", "5", tooLarge}, "", euclid::EXIT_TOO_LARGE, ""},
+        {"help", {"--help"}, "", euclid::EXIT_COMPLETE, ""},
+        {"a usage error", {"12", "-x"}, "", euclid::EXIT_USAGE, ""},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.label);
+        static char output[1 << 16];
+        char errors[1024];
+        FixedBuffer in(run.input, output, sizeof output);
+        FixedBuffer out(run.input, output, sizeof output);
+        FixedBuffer err(run.input, errors, sizeof errors);
+        std::istream inputStream(&in);
+        std::ostream outputStream(&out);
+        std::ostream errorStream(&err);
+        int status = -1;
+        expectNoHeap(run.label, [&] {
+            status = euclid::runCommandLine(run.arguments, inputStream, outputStream, errorStream);
+        });
+        EXPECT_EQ(status, run.status);
+        const std::string transcript(output, out.written());
+        EXPECT_TRUE(transcript.ends_with(run.lastLine)) << transcript;
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// runDialogue over string streams: when lines are flushed, where a run stops and how much of
-// the input it has consumed, and a seeded sweep of odd inputs against the GMP rebuild of the
-// dialogue.
+// The dialogue and the command line over string streams: when lines are flushed, where a run
+// stops and how much of the input it has consumed, and a seeded sweep of odd inputs against the
+// GMP rebuild of the dialogue.
 #include "transcript.h"
 
+#include <command_line.h>
 #include <dialogue.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace euclid::testing {
@@ -47,28 +49,57 @@ Dialogue run(std::istream& input) {
     return {status, output.str(), errors.str()};
 }
 
-TEST(Dialogue, FlushesEachLineAsItEnds) {
-    std::istringstream input("5 12");
-    FlushRecorder output;
-    FlushRecorder errors;
-    std::ostream outputStream(&output);
-    std::ostream errorStream(&errors);
-    ASSERT_EQ(runDialogue(input, outputStream, errorStream), EXIT_COMPLETE);
+/// A command line over string streams, and what it must write for the input "5 12 tail".
+struct Form5And12 {
+    const char* label;
+    std::vector<std::string_view> arguments;
+    std::string expected;
+    /// What stays unread of "5 12 tail" after a complete run.
+    std::string unread;
+};
 
-    const std::string expected = referenceTranscript(5, 12);
-    EXPECT_EQ(output.str(), expected);
-    const auto lines = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n'));
-    for (std::size_t line = 1; line <= lines; ++line) {
-        const std::string upToLine = firstLines(expected, line);
-        EXPECT_NE(std::find(output.flushed.begin(), output.flushed.end(), upToLine),
-                  output.flushed.end())
-            << "no flush after line " << line << ": " << upToLine;
+std::vector<Form5And12> formsOf5And12() {
+    return {
+        {"the dialogue", {}, referenceTranscript(5, 12), " tail"},
+        {"the dialogue, --extended",
+         {"--extended"},
+         referenceTranscript(5, 12, Form::Extended),
+         " tail"},
+        {"arguments", {"5", "12"}, referenceLines(5, 12).text, "5 12 tail"},
+        {"arguments, -x",
+         {"-x", "5", "12"},
+         referenceLines(5, 12, Form::Extended).text,
+         "5 12 tail"},
+    };
+}
+
+TEST(Dialogue, FlushesEachLineAsItEnds) {
+    for (const Form5And12& form : formsOf5And12()) {
+        SCOPED_TRACE(form.label);
+        std::istringstream input("5 12 tail");
+        FlushRecorder output;
+        FlushRecorder errors;
+        std::ostream outputStream(&output);
+        std::ostream errorStream(&errors);
+        ASSERT_EQ(runCommandLine(form.arguments, input, outputStream, errorStream), EXIT_COMPLETE);
+
+        EXPECT_EQ(output.str(), form.expected);
+        const auto lines =
+            static_cast<std::size_t>(std::count(form.expected.begin(), form.expected.end(), '\n'));
+        for (std::size_t line = 1; line <= lines; ++line) {
+            const std::string upToLine = firstLines(form.expected, line);
+            EXPECT_NE(std::find(output.flushed.begin(), output.flushed.end(), upToLine),
+                      output.flushed.end())
+                << "no flush after line " << line << ": " << upToLine;
+        }
+        EXPECT_EQ(errors.str(), "");
+        // Integers on the command line leave standard input alone.
+        EXPECT_EQ(unread(input), form.unread);
     }
-    EXPECT_EQ(errors.str(), "");
 }
 
 TEST(Dialogue, FlushesTheTooLargeLine) {
-    std::istringstream input(std::string(300, '9') + " 5");
+    std::istringstream input(std::string(MAX_DIGITS + 1, '9') + " 5");
     FlushRecorder output;
     FlushRecorder errors;
     std::ostream outputStream(&output);
@@ -146,20 +177,37 @@ private:
 
 TEST(Dialogue, StopsAtTheFirstFailedFlush) {
     const std::string text = "5 12 tail";
-    const std::string expected = referenceRun(text);
-    const auto lines = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n'));
-    for (std::size_t failing = 1; failing <= lines; ++failing) {
-        SCOPED_TRACE("flush " + std::to_string(failing) + " fails");
-        std::istringstream input(text);
-        FailingOutput output(failing);
+    for (const Form5And12& form : formsOf5And12()) {
+        const std::string& expected = form.expected;
+        const auto lines =
+            static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n'));
+        for (std::size_t failing = 1; failing <= lines; ++failing) {
+            SCOPED_TRACE(std::string(form.label) + ": flush " + std::to_string(failing) + " fails");
+            std::istringstream input(text);
+            FailingOutput output(failing);
+            std::ostream outputStream(&output);
+            std::ostringstream errors;
+            EXPECT_EQ(runCommandLine(form.arguments, input, outputStream, errors),
+                      EXIT_WRITE_ERROR);
+            EXPECT_EQ(output.delivered, firstLines(expected, failing - 1));
+            // The caller, who knows the device, says why.
+            EXPECT_EQ(errors.str(), "");
+            // A failed prompt stops the run before it reads anything.
+            EXPECT_EQ(unread(input), failing == 1 ? text : form.unread);
+        }
+    }
+}
+
+TEST(Dialogue, HelpAndVersionReportAFailedFlush) {
+    for (const std::string_view option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        std::istringstream input;
+        FailingOutput output(1);
         std::ostream outputStream(&output);
         std::ostringstream errors;
-        EXPECT_EQ(runDialogue(input, outputStream, errors), EXIT_WRITE_ERROR);
-        EXPECT_EQ(output.delivered, firstLines(expected, failing - 1));
-        // The caller, who knows the device, says why.
+        const std::string_view arguments[] = {option};
+        EXPECT_EQ(runCommandLine(arguments, input, outputStream, errors), EXIT_WRITE_ERROR);
         EXPECT_EQ(errors.str(), "");
-        // A failed prompt stops the run before it reads anything.
-        EXPECT_EQ(unread(input), failing == 1 ? text : " tail");
     }
 }
 
@@ -213,11 +261,14 @@ TEST(Dialogue, MatchesTheReferenceOnOddInputs) {
     for (int i = 0; i < 400; ++i) {
         const std::string text = randomInput(engine);
         SCOPED_TRACE(::testing::PrintToString(text));
-        std::istringstream input(text);
-        const Dialogue dialogue = run(input);
-        ASSERT_EQ(dialogue.status, EXIT_COMPLETE);
-        ASSERT_EQ(dialogue.output, referenceRun(text));
-        ASSERT_EQ(dialogue.errors, "");
+        for (const Form form : {Form::Plain, Form::Extended}) {
+            std::istringstream input(text);
+            std::ostringstream output;
+            std::ostringstream errors;
+            ASSERT_EQ(runDialogue(input, output, errors, form), EXIT_COMPLETE);
+            ASSERT_EQ(output.str(), referenceRun(text, form));
+            ASSERT_EQ(errors.str(), "");
+        }
     }
 }
 

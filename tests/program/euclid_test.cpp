@@ -2,6 +2,7 @@
 // output, standard error and the exit status. Short transcripts are spelled out; long ones
 // come from the GMP rebuild of the dialogue in transcript.h.
 #include "process.h"
+#include "run_checks.h"
 #include "transcript.h"
 
 #include <dialogue.h>
@@ -22,30 +23,6 @@ mpz_class power(unsigned long base, unsigned long exponent) {
     mpz_class result;
     mpz_ui_pow_ui(result.get_mpz_t(), base, exponent);
     return result;
-}
-
-/// Reports the first line where two transcripts part, instead of two walls of digits.
-::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    std::size_t line = 1;
-    std::size_t start = 0;
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
-        if (actual[at] == '\n') {
-            ++line;
-            start = at + 1;
-        }
-        ++at;
-    }
-    const auto lineOf = [start](const std::string& text) {
-        return text.substr(start, text.find('\n', start) - start).substr(0, 400);
-    };
-    return ::testing::AssertionFailure()
-           << "output parts at byte " << at << ", line " << line << " (" << actual.size()
-           << " bytes written, " << expected.size() << " expected)\n  actual:   \""
-           << lineOf(actual) << "\"\n  expected: \"" << lineOf(expected) << "\"";
 }
 
 /// A run that must complete: status 0, nothing on standard error, exactly `expected` written.
@@ -178,11 +155,13 @@ TEST(EuclidProgram, TakesLongTokensWhole) {
     }
 }
 
-TEST(EuclidProgram, CompletesForEveryIntegerBelowTheLimit) {
-    // Below 2^990 every division is within capacity; 2^991 + 1 is the largest magnitude that
-    // can be read, and with a small divisor its run completes too.
+TEST(EuclidProgram, GoesOnWhereTheLibrarysOwnOperationsRunOutOfRoom) {
+    // Below 2^990 every division is within the capacity of the library's division, and 2^991 + 1
+    // is the largest magnitude that its parse reads. Beyond them the run goes on with the value
+    // API's operations, with the same values: the runs here cross each boundary.
     const mpz_class below = power(2, 990) - 1;
-    const mpz_class largest = power(2, 991) + 1;
+    const mpz_class readable = power(2, 991) + 1;
+    const mpz_class unreadable = power(2, 991) + 2;
     // Consecutive Fibonacci numbers make the longest runs: every quotient is 1.
     mpz_class fibonacci = 1;
     mpz_class previous = 1;
@@ -196,15 +175,19 @@ TEST(EuclidProgram, CompletesForEveryIntegerBelowTheLimit) {
          below - 2},
         {"-(2^990 - 1) and 2^990 - 2", "-" + below.get_str() + " " + mpz_class(below - 1).get_str(),
          -below, below - 1},
-        {"2^990 - 1 and -(2^989 + 1)",
-         below.get_str() + " -" + mpz_class(power(2, 989) + 1).get_str(), below,
-         -(power(2, 989) + 1)},
         {"Fibonacci pair below 2^990", fibonacci.get_str() + " " + previous.get_str(), fibonacci,
          previous},
-        {"negative Fibonacci pair", "-" + fibonacci.get_str() + " -" + previous.get_str(),
-         -fibonacci, -previous},
-        {"2^991 + 1 and 3", largest.get_str() + " 3", largest, 3},
-        {"-(2^991 + 1) and 3", "-" + largest.get_str() + " 3", -largest, 3},
+        {"2^991 + 1 and 3", readable.get_str() + " 3", readable, 3},
+        {"2^991 + 2 and 3", unreadable.get_str() + " 3", unreadable, 3},
+        {"3 and -(2^991 + 2)", "3 -" + unreadable.get_str(), 3, -unreadable},
+        {"10^299 and 7", power(10, 299).get_str() + " 7\n", power(10, 299), 7},
+        {"division of -(2^991 + 1) by 2^991 - 1",
+         "-" + readable.get_str() + " " + mpz_class(power(2, 991) - 1).get_str(), -readable,
+         power(2, 991) - 1},
+        {"second division: 2^991 - 3 and 2^991 + 1",
+         mpz_class(power(2, 991) - 3).get_str() + " " + readable.get_str(), power(2, 991) - 3,
+         readable},
+        {"sign correction of 7 by -(2^991 + 1)", "7 -" + readable.get_str(), 7, -readable},
     };
     for (const ParsedRun& run : runs) {
         SCOPED_TRACE(run.label);
@@ -212,47 +195,29 @@ TEST(EuclidProgram, CompletesForEveryIntegerBelowTheLimit) {
     }
 }
 
-struct TooLargeRun {
-    const char* label;
-    std::string input;
-    /// Lines of the full transcript that are on standard output when the run stops.
-    std::size_t linesWritten;
-    /// The line on standard error: an integer that cannot be read, or a division step that
-    /// needs more room than the arithmetic has.
-    const char* message;
-};
-
 TEST(EuclidProgram, StopsWithOneLineOnStandardErrorWhenAnIntegerIsTooLarge) {
-    const mpz_class unreadable = power(2, 991) + 2;
-    const mpz_class readable = power(2, 991) + 1;
-    const mpz_class below = power(2, 991) - 1;
-    // A parse that overflows stops before the header; a division that overflows stops after
-    // the step lines of the divisions before it. What is written is never wrong, only cut
-    // short at a line end.
-    const TooLargeRun runs[] = {
-        {"300-digit first integer", std::string(300, '1') + " 5\n", 1, TOO_LARGE_MESSAGE},
-        {"300-digit second integer", "5 " + std::string(300, '1') + "\n", 1, TOO_LARGE_MESSAGE},
-        {"10^299", power(10, 299).get_str() + " 7\n", 1, TOO_LARGE_MESSAGE},
-        {"-(10^299) second", "7 -" + power(10, 299).get_str() + "\n", 1, TOO_LARGE_MESSAGE},
-        {"2^991 + 2", unreadable.get_str() + " 3", 1, TOO_LARGE_MESSAGE},
-        {"-(2^991 + 2) second", "3 -" + unreadable.get_str(), 1, TOO_LARGE_MESSAGE},
-        {"5000 digits", std::string(5000, '7') + " 3", 1, TOO_LARGE_MESSAGE},
-        {"division of -(2^991 + 1) by 2^991 - 1", "-" + readable.get_str() + " " + below.get_str(),
-         2, OUT_OF_ROOM_MESSAGE},
-        {"division of 2^991 + 1 by 2^991 - 1", readable.get_str() + " " + below.get_str(), 2,
-         OUT_OF_ROOM_MESSAGE},
-        {"second division: 2^991 - 3 and 2^991 + 1",
-         mpz_class(below - 2).get_str() + " " + readable.get_str(), 3, OUT_OF_ROOM_MESSAGE},
-        {"sign correction of 7 by -(2^991 + 1)", "7 -" + readable.get_str(), 2,
-         OUT_OF_ROOM_MESSAGE},
+    // Beyond the range -2^1023 .. 2^1023 - 1 an integer cannot be read, and the run stops
+    // before the header, whichever integer it is.
+    const mpz_class beyond = -mostNegative();
+    struct TooLarge {
+        const char* label;
+        std::string input;
     };
-    for (const TooLargeRun& run : runs) {
+    const TooLarge runs[] = {
+        {"2^1023", beyond.get_str() + " 5\n"},
+        {"-(2^1023 + 1) second", "5 -" + mpz_class(beyond + 1).get_str() + "\n"},
+        {"10^308", power(10, 308).get_str() + " 7\n"},
+        {"309 digits second", "7 " + std::string(309, '1')},
+        {"5000 digits", std::string(5000, '7') + " 3"},
+        {"308 nines after leading zeros", "-" + std::string(400, '0') + std::string(308, '9')},
+    };
+    for (const TooLarge& run : runs) {
         SCOPED_TRACE(run.label);
         const RunResult result = runEuclid(run.input);
         ASSERT_TRUE(result.exited) << "ended by signal " << result.status << "\n" << result.errors;
         EXPECT_EQ(result.status, EXIT_TOO_LARGE);
-        EXPECT_EQ(result.errors, std::string(run.message) + "\n");
-        EXPECT_TRUE(sameText(result.output, firstLines(referenceRun(run.input), run.linesWritten)));
+        EXPECT_EQ(result.errors, std::string(TOO_LARGE_MESSAGE) + "\n");
+        EXPECT_EQ(result.output, PROMPT_LINE);
     }
 }
 
@@ -288,18 +253,18 @@ TEST(EuclidProgram, ReadsATokenOfAnyLengthInBoundedMemory) {
 }
 
 TEST(EuclidProgram, SaysWhatIsTooLargeAndWhereTheLimitIs) {
-    for (const std::string message : {TOO_LARGE_MESSAGE, OUT_OF_ROOM_MESSAGE}) {
+    for (const std::string message : {TOO_LARGE_MESSAGE, QUOTIENT_TOO_LARGE_MESSAGE}) {
         EXPECT_EQ(message.rfind("euclid: ", 0), 0U) << message;
-        EXPECT_NE(message.find("2^990"), std::string::npos) << message;
+        EXPECT_NE(message.find("2^1023 - 1"), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
     EXPECT_NE(std::string(TOO_LARGE_MESSAGE).find("too large"), std::string::npos);
-    EXPECT_NE(std::string(OUT_OF_ROOM_MESSAGE).find("division step"), std::string::npos);
+    EXPECT_NE(std::string(QUOTIENT_TOO_LARGE_MESSAGE).find("-2^1023 / -1"), std::string::npos);
 }
 
-TEST(EuclidProgram, IgnoresItsCommandLineAndEnvironment) {
-    const RunResult run = runEuclid("12 8\n", {"--help", "99", "3", "-"},
-                                    {"LC_ALL=C.UTF-8", "POSIXLY_CORRECT=1", "EUCLID=1 2"});
+TEST(EuclidProgram, IgnoresItsEnvironment) {
+    const RunResult run =
+        runEuclid("12 8\n", {}, {"LC_ALL=C.UTF-8", "POSIXLY_CORRECT=1", "EUCLID=1 2"});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, EXIT_COMPLETE);
     EXPECT_EQ(run.errors, "");

@@ -2,6 +2,8 @@
 // a tokenizer, a parser and a Euclid loop that share no code with the program.
 #pragma once
 
+#include <dialogue.h>
+
 #include <gmpxx.h>
 
 #include <cstddef>
@@ -22,37 +24,99 @@ struct Step {
     std::string remainder;
 };
 
-/// The lines of a run with the integers `first` and `second` as parsed, `steps` and `answer`,
-/// all as decimal text.
-inline std::string transcript(const std::string& first, const std::string& second,
-                              const std::vector<Step>& steps, const std::string& answer) {
-    std::string text = PROMPT_LINE;
-    text += "Finding the greatest common denominator of " + first + " and " + second +
-            " using Euclid's algorithm...\n";
-    for (const Step& step : steps) {
-        text += step.dividend + "\t = " + step.quotient + " * " + step.divisor + " + " +
-                step.remainder + "...\n";
-    }
-    text += "The answer is " + answer + "\n";
-    return text;
+inline std::string headerLine(const std::string& first, const std::string& second) {
+    return "Finding the greatest common denominator of " + first + " and " + second +
+           " using Euclid's algorithm...\n";
 }
 
-/// The full run for the integers `first` and `second`, with floor division from GMP.
-inline std::string referenceTranscript(const mpz_class& first, const mpz_class& second) {
-    std::vector<Step> steps;
+inline std::string stepLine(const Step& step) {
+    return step.dividend + "\t = " + step.quotient + " * " + step.divisor + " + " + step.remainder +
+           "...\n";
+}
+
+/// The lines from the header on of a run with the integers `first` and `second` as parsed,
+/// `steps` and `answer`, all as decimal text.
+inline std::string runLines(const std::string& first, const std::string& second,
+                            const std::vector<Step>& steps, const std::string& answer) {
+    std::string text = headerLine(first, second);
+    for (const Step& step : steps) {
+        text += stepLine(step);
+    }
+    return text + "The answer is " + answer + "\n";
+}
+
+/// The lines of a run from standard input: the prompt, then runLines.
+inline std::string transcript(const std::string& first, const std::string& second,
+                              const std::vector<Step>& steps, const std::string& answer) {
+    return PROMPT_LINE + runLines(first, second, steps, answer);
+}
+
+/// The identity line of the extended form: answer = x * first + y * second.
+inline std::string identityLine(const std::string& answer, const std::string& x,
+                                const std::string& first, const std::string& y,
+                                const std::string& second) {
+    return "Bezout's identity: " + answer + " = " + x + " * " + first + " + " + y + " * " + second +
+           "\n";
+}
+
+/// The ends of the range: -2^1023 and 2^1023 - 1.
+inline mpz_class mostNegative() {
+    mpz_class value = 1;
+    value <<= 1023;
+    return -value;
+}
+inline mpz_class largest() {
+    return -mostNegative() - 1;
+}
+
+/// What the program writes from the header on for the integers `first` and `second`, with
+/// floor division from GMP and, in the extended form, the Bezout pairs carried along the steps
+/// (A is (1, 0), B is (0, 1), a remainder gets its dividend's pair less the quotient times its
+/// divisor's). The run stops before the step -2^1023 / -1, whose quotient is beyond the range;
+/// `complete` says whether it got to the end.
+struct ReferenceLines {
+    std::string text;
+    bool complete = true;
+};
+
+inline ReferenceLines referenceLines(const mpz_class& first, const mpz_class& second,
+                                     Form form = Form::Plain) {
+    ReferenceLines lines{headerLine(first.get_str(), second.get_str())};
     mpz_class dividend = first;
     mpz_class divisor = second;
+    mpz_class dividendX = 1, dividendY = 0, divisorX = 0, divisorY = 1;
     while (divisor != 0) {
+        if (dividend == mostNegative() && divisor == -1) {
+            lines.complete = false;
+            return lines;
+        }
         mpz_class quotient;
         mpz_class remainder;
         mpz_fdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(),
                     divisor.get_mpz_t());
-        steps.push_back(
+        lines.text += stepLine(
             {dividend.get_str(), quotient.get_str(), divisor.get_str(), remainder.get_str()});
+        const mpz_class remainderX = dividendX - quotient * divisorX;
+        const mpz_class remainderY = dividendY - quotient * divisorY;
         dividend = divisor;
         divisor = remainder;
+        dividendX = divisorX;
+        dividendY = divisorY;
+        divisorX = remainderX;
+        divisorY = remainderY;
     }
-    return transcript(first.get_str(), second.get_str(), steps, dividend.get_str());
+    lines.text += "The answer is " + dividend.get_str() + "\n";
+    if (form == Form::Extended) {
+        lines.text += identityLine(dividend.get_str(), dividendX.get_str(), first.get_str(),
+                                   dividendY.get_str(), second.get_str());
+    }
+    return lines;
+}
+
+/// The full run from standard input for the integers `first` and `second`.
+inline std::string referenceTranscript(const mpz_class& first, const mpz_class& second,
+                                       Form form = Form::Plain) {
+    return PROMPT_LINE + referenceLines(first, second, form).text;
 }
 
 /// The value a token stands for: an optional leading minus sign and the run of decimal digits
@@ -98,9 +162,9 @@ inline std::pair<mpz_class, mpz_class> referenceIntegers(std::string_view input)
 }
 
 /// What the program must write to standard output for `input`.
-inline std::string referenceRun(std::string_view input) {
+inline std::string referenceRun(std::string_view input, Form form = Form::Plain) {
     const auto [first, second] = referenceIntegers(input);
-    return referenceTranscript(first, second);
+    return referenceTranscript(first, second, form);
 }
 
 /// The first `count` lines of `text`, each with its newline.
