@@ -55,6 +55,29 @@ template <class... Pieces> int writeOutput(std::ostream& output, const Pieces&..
     return output ? EXIT_COMPLETE : EXIT_WRITE_ERROR;
 }
 
+/// An argument as a usage error shows it, between single quotes: a control character (a
+/// newline, say, or the escape that starts a terminal's command) as \xHH and a backslash as
+/// \\, so that the message stays one line and the terminal shows it as it is.
+struct Quoted {
+    std::string_view argument;
+};
+
+std::ostream& operator<<(std::ostream& stream, Quoted quoted) {
+    constexpr char HEX[] = "0123456789ABCDEF";
+    stream << '\'';
+    for (const char character : quoted.argument) {
+        const auto code = static_cast<unsigned char>(character);
+        if (code < 0x20 || code == 0x7F) {
+            stream << "\\x" << HEX[code >> 4] << HEX[code & 0xF];
+        } else if (character == '\\') {
+            stream << "\\\\";
+        } else {
+            stream << character;
+        }
+    }
+    return stream << '\'';
+}
+
 /// Writes the two lines of a usage error, the first one "euclid: " and the pieces.
 template <class... Pieces> int usageError(std::ostream& errors, const Pieces&... pieces) {
     errors << "euclid: ";
@@ -90,7 +113,7 @@ int runCommandLine(std::span<const std::string_view> arguments, std::istream& in
         if (argument == "-x" || argument == "--extended") {
             form = Form::Extended;
         } else {
-            return usageError(errors, "unknown option '", argument, "'");
+            return usageError(errors, "unknown option ", Quoted{argument});
         }
     }
 
@@ -99,10 +122,10 @@ int runCommandLine(std::span<const std::string_view> arguments, std::istream& in
         if (!isIntegerText(argument)) {
             // Without "--", an option after the first integer is taken for an integer.
             if (!endMarked && looksLikeOption(argument)) {
-                return usageError(errors, "'", argument,
-                                  "' is not an integer: options come before the integers");
+                return usageError(errors, Quoted{argument},
+                                  " is not an integer: options come before the integers");
             }
-            return usageError(errors, "'", argument, "' is not an integer");
+            return usageError(errors, Quoted{argument}, " is not an integer");
         }
     }
     switch (integers.size()) {

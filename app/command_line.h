@@ -23,9 +23,11 @@ inline constexpr int EXIT_USAGE = 2;
 ///
 /// An argument that begins with '-' and a character other than a digit is an option until the
 /// first integer or "--"; help and version act as soon as they are met, so that what follows
-/// them does not matter. A usage error writes two lines to `errors`, the first one beginning
-/// "euclid: " and naming the problem, the second "Try 'euclid --help'.", writes nothing to
-/// `output` and returns EXIT_USAGE. Every other status is the one the run returns.
+/// them does not matter. A usage error writes two lines to `errors`, writes nothing to `output`
+/// and returns EXIT_USAGE: the first line begins "euclid: " and names the problem, with the
+/// argument at fault between single quotes (its control characters as \xHH and its
+/// backslashes doubled, so that the line stays one line), the second is
+/// "Try 'euclid --help'.". Every other status is the one the run returns.
 int runCommandLine(std::span<const std::string_view> arguments, std::istream& input,
                    std::ostream& output, std::ostream& errors);
 

@@ -1,83 +1,120 @@
-// The euclid dialogue under arbitrary standard input, against a transcript worked out with GMP:
-// the same tokens, the same text rules in radix 10, floor division steps, the same lines.
+// euclid's command line and dialogue under arbitrary arguments and standard input, against the
+// run worked out with GMP (tests/program/transcript.h): the same options, tokens and integers,
+// floor division steps, Bezout pairs, the same lines.
 //
-// A run either completes with exactly that transcript and nothing on the error stream, or
-// reports an integer too large: then its output is a prefix of the transcript, ending at a
-// line, the error stream holds the one message for what was too large, and some integer of the
-// run must really be that large (an integer beyond what the parse can read, or a divisor of
-// 2^990 or more in magnitude, against which the division may meet capacity overflow).
+// The input is split at its NUL bytes: every piece but the last is an argument, the last one
+// is standard input, so an input without a NUL is the dialogue alone. Every outcome is exact:
+// a complete run has the reference's lines and nothing on the error stream; an integer beyond
+// the range -2^1023 .. 2^1023 - 1 writes no more than the prompt and the too-large line; a run
+// that reaches -2^1023 / -1 writes the steps before it and its line; a usage error writes two
+// lines to the error stream and nothing else; help and version write their text.
 #include "oracle.h"
 
-#include "dialogue.h"
+#include <program/transcript.h>
 
+#include <command_line.h>
+#include <dialogue.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 namespace {
 
-/// The whitespace of stream extraction in the default locale.
-constexpr std::string_view WHITESPACE = " \t\n\r\v\f";
+using euclid::Form;
 
-/// The next whitespace-delimited token from `position` on; empty once the input has ended.
-std::string nextToken(const std::string& input, std::size_t& position) {
-    const std::size_t start = input.find_first_not_of(WHITESPACE, position);
-    if (start == std::string::npos) {
-        position = input.size();
-        return "";
-    }
-    std::size_t end = input.find_first_of(WHITESPACE, start);
-    if (end == std::string::npos) {
-        end = input.size();
-    }
-    position = end;
-    return input.substr(start, end - start);
-}
-
-struct Transcript {
-    std::string lines;
-    bool mayBeTooLarge = false;
-    /// An integer cannot be read, so a run stops before any division.
-    bool unreadable = false;
+struct Outcome {
+    int status = euclid::EXIT_COMPLETE;
+    std::string output;
+    std::string errors;
 };
 
-Transcript transcriptOf(const std::string& input) {
-    Transcript transcript;
-    std::size_t position = 0;
-    const std::string first = nextToken(input, position);
-    const std::string second = nextToken(input, position);
-    // setText reads a token as text, so a NUL inside it ends it.
-    const ParsedText parsedFirst = parseText(first.c_str(), 10);
-    const ParsedText parsedSecond = parseText(second.c_str(), 10);
-    transcript.unreadable = parsedFirst.beyondLimit || parsedSecond.beyondLimit;
-    transcript.mayBeTooLarge = transcript.unreadable;
+bool inRange(const mpz_class& value) {
+    return value >= euclid::testing::mostNegative() && value <= euclid::testing::largest();
+}
 
-    auto decimal = [](const mpz_class& value) { return formatText(value, 10); };
-    std::string& out = transcript.lines;
-    out += "Please type two integers:\n";
-    mpz_class dividend = parsedFirst.value;
-    mpz_class divisor = parsedSecond.value;
-    out += "Finding the greatest common denominator of " + decimal(dividend) + " and " +
-           decimal(divisor) + " using Euclid's algorithm...\n";
-    mpz_class quotient;
-    mpz_class remainder;
-    while (divisor != 0) {
-        // Divisors below 2^990 never meet capacity overflow (the operands here are never
-        // -2^1023); a larger one may.
-        if (!below(divisor, 990)) {
-            transcript.mayBeTooLarge = true;
-        }
-        mpz_fdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(),
-                    divisor.get_mpz_t());
-        out += decimal(dividend) + "\t = " + decimal(quotient) + " * " + decimal(divisor) + " + " +
-               decimal(remainder) + "...\n";
-        dividend = divisor;
-        divisor = remainder;
+/// The run on two integers from the header on, with the prompt before it when they were read
+/// from standard input.
+Outcome runOf(const mpz_class& first, const mpz_class& second, Form form, bool prompted) {
+    Outcome outcome;
+    const std::string prompt = prompted ? euclid::testing::PROMPT_LINE : "";
+    if (!inRange(first) || !inRange(second)) {
+        outcome.status = euclid::EXIT_TOO_LARGE;
+        outcome.output = prompt;
+        outcome.errors = std::string(euclid::TOO_LARGE_MESSAGE) + "\n";
+        return outcome;
     }
-    out += "The answer is " + decimal(dividend) + "\n";
-    return transcript;
+    const euclid::testing::ReferenceLines lines =
+        euclid::testing::referenceLines(first, second, form);
+    outcome.output = prompt + lines.text;
+    if (!lines.complete) {
+        outcome.status = euclid::EXIT_TOO_LARGE;
+        outcome.errors = std::string(euclid::QUOTIENT_TOO_LARGE_MESSAGE) + "\n";
+    }
+    return outcome;
+}
+
+/// What the command line must do, or the usage error's status with empty texts, or the help
+/// and version status with empty texts (checked apart).
+enum class Kind { Run, Usage, Help, Version };
+
+struct Expected {
+    Kind kind = Kind::Run;
+    Outcome outcome;
+};
+
+bool isStrictInteger(std::string_view text) {
+    if (!text.empty() && text[0] == '-') {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+Expected expectedOf(const std::vector<std::string>& arguments, const std::string& input) {
+    Form form = Form::Plain;
+    std::size_t at = 0;
+    bool optionsEnded = false;
+    for (; at < arguments.size() && !optionsEnded; ++at) {
+        const std::string& argument = arguments[at];
+        if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument.size() < 2 || argument[0] != '-' ||
+                   (argument[1] >= '0' && argument[1] <= '9')) {
+            break;
+        } else if (argument == "-h" || argument == "--help") {
+            return {Kind::Help, {}};
+        } else if (argument == "--version") {
+            return {Kind::Version, {}};
+        } else if (argument == "-x" || argument == "--extended") {
+            form = Form::Extended;
+        } else {
+            return {Kind::Usage, {}};
+        }
+    }
+    std::vector<std::string> integers(arguments.begin() + static_cast<std::ptrdiff_t>(at),
+                                      arguments.end());
+    for (const std::string& integer : integers) {
+        if (!isStrictInteger(integer)) {
+            return {Kind::Usage, {}};
+        }
+    }
+    if (integers.empty()) {
+        const auto [first, second] = euclid::testing::referenceIntegers(input);
+        return {Kind::Run, runOf(first, second, form, true)};
+    }
+    if (integers.size() != 2) {
+        return {Kind::Usage, {}};
+    }
+    return {Kind::Run, runOf(mpz_class(integers[0], 10), mpz_class(integers[1], 10), form, false)};
+}
+
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 } // namespace
@@ -85,38 +122,51 @@ Transcript transcriptOf(const std::string& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace fuzz;
-    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+        arguments.push_back(bytes.substr(start, end - start));
+    }
+    const std::string input = bytes.substr(start);
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream errors;
-    const int status = euclid::runDialogue(in, out, errors);
-    const Transcript expected = transcriptOf(input);
+    const int status = euclid::runCommandLine(views, in, out, errors);
+    const Expected expected = expectedOf(arguments, input);
     const std::string written = out.str();
+    const std::string complaints = errors.str();
 
-    if (status == euclid::EXIT_COMPLETE) {
-        if (written != expected.lines) {
-            fail("the dialogue wrote\n" + written + "\nexpected\n" + expected.lines);
+    switch (expected.kind) {
+    case Kind::Run:
+        if (status != expected.outcome.status || written != expected.outcome.output ||
+            complaints != expected.outcome.errors) {
+            fail("status " + std::to_string(status) + ", wrote\n" + written + "\nand\n" +
+                 complaints + "\nexpected status " + std::to_string(expected.outcome.status) +
+                 ",\n" + expected.outcome.output + "\nand\n" + expected.outcome.errors);
         }
-        if (!errors.str().empty()) {
-            fail("a complete run wrote to the error stream: " + errors.str());
+        break;
+    case Kind::Usage:
+        if (status != euclid::EXIT_USAGE || !written.empty() || lineCount(complaints) != 2 ||
+            complaints.rfind("euclid: ", 0) != 0 ||
+            !complaints.ends_with("\nTry 'euclid --help'.\n")) {
+            fail("a usage error gave status " + std::to_string(status) + " and wrote\n" + written +
+                 "\nand\n" + complaints);
         }
-        return 0;
+        break;
+    case Kind::Help:
+    case Kind::Version: {
+        const std::string start = expected.kind == Kind::Help ? "Usage: euclid " : "euclid ";
+        if (status != euclid::EXIT_COMPLETE || !complaints.empty() ||
+            written.rfind(start, 0) != 0 ||
+            (expected.kind == Kind::Version && lineCount(written) != 1)) {
+            fail("help or version gave status " + std::to_string(status) + " and wrote\n" +
+                 written + "\nand\n" + complaints);
+        }
+        break;
     }
-    if (status != euclid::EXIT_TOO_LARGE) {
-        fail("exit status " + std::to_string(status));
-    }
-    if (!expected.mayBeTooLarge) {
-        fail("reported an integer too large where all of them fit; it wrote\n" + written);
-    }
-    if (expected.lines.compare(0, written.size(), written) != 0 ||
-        (!written.empty() && written.back() != '\n')) {
-        fail("a run stopped as too large wrote what is not a prefix of the transcript\n" + written +
-             "\nexpected\n" + expected.lines);
-    }
-    const char* const message =
-        expected.unreadable ? euclid::TOO_LARGE_MESSAGE : euclid::OUT_OF_ROOM_MESSAGE;
-    if (errors.str() != std::string(message) + "\n") {
-        fail("the error stream holds \"" + errors.str() + "\"");
     }
     return 0;
 }

@@ -296,6 +296,10 @@ TEST(EuclidCommandLine, SaysWhatIsWrongWithACommandLineAndExitsWithStatus2) {
         {{"12", "--help"}, "'--help' is not an integer: options come before the integers"},
         {{"--", "-x", "12"}, "'-x' is not an integer"},
         {{"--", "--", "12"}, "'--' is not an integer"},
+        // Control characters and backslashes are shown escaped: the line stays one line.
+        {{"1\n2", "3"}, "'1\\x0A2' is not an integer"},
+        {{"\x1B[2J", "3"}, "'\\x1B[2J' is not an integer"},
+        {{"--a\\b\t"}, "unknown option '--a\\\\b\\x09'"},
     };
     for (const UsageError& error : errors) {
         SCOPED_TRACE(::testing::PrintToString(error.arguments));

@@ -51,7 +51,8 @@ inline ::testing::AssertionResult identityHolds(const std::string& output) {
         answerAt == std::string::npos || output.back() != '\n') {
         return fail("no header, answer and identity lines");
     }
-    // Fields split at the fixed separators; mpz_class refuses anything that is not a number.
+    // Fields split at the fixed separators; mpz_class refuses anything that is not a
+    // decimal number.
     const auto field = [&](std::size_t& at, std::string_view separator) {
         const std::size_t end = output.find(separator, at);
         const std::string text = output.substr(at, end - at);
@@ -60,16 +61,16 @@ inline ::testing::AssertionResult identityHolds(const std::string& output) {
     };
     try {
         std::size_t at = headerAt + header.size();
-        const mpz_class first(field(at, " and "));
-        const mpz_class second(field(at, " using"));
+        const mpz_class first(field(at, " and "), 10);
+        const mpz_class second(field(at, " using"), 10);
         at = answerAt + std::string_view("\nThe answer is ").size();
-        const mpz_class answer(field(at, "\n"));
+        const mpz_class answer(field(at, "\n"), 10);
         at = identityAt + std::string_view("\nBezout's identity: ").size();
-        const mpz_class g(field(at, " = "));
-        const mpz_class x(field(at, " * "));
-        const mpz_class a(field(at, " + "));
-        const mpz_class y(field(at, " * "));
-        const mpz_class b(field(at, "\n"));
+        const mpz_class g(field(at, " = "), 10);
+        const mpz_class x(field(at, " * "), 10);
+        const mpz_class a(field(at, " + "), 10);
+        const mpz_class y(field(at, " * "), 10);
+        const mpz_class b(field(at, "\n"), 10);
         if (at != output.size()) {
             return fail("text after the identity");
         }
