@@ -3,10 +3,12 @@
 #
 #   tests/valgrind/run.sh BUILD_DIR
 #
-# 1. Runs BUILD_DIR/app/euclid under memcheck on the worked runs, empty input, tokens of 255
-#    digits, a pair of 280-digit integers (consecutive Fibonacci numbers: the most steps for
-#    their size, and long division throughout), an integer too large for the arithmetic and
-#    standard output on a full device, checking each run's output and exit status as well.
+# 1. Runs BUILD_DIR/app/euclid under memcheck on the worked runs (from standard input, and as
+#    arguments with --extended), a run that stops before -2^1023 / -1, a usage error, empty
+#    input, tokens of 255 digits, a pair of 280-digit integers (consecutive Fibonacci numbers:
+#    the most steps for their size, and long division throughout), an integer too large for
+#    the arithmetic and standard output on a full device, checking each run's output and exit
+#    status as well.
 # 2. When BUILD_DIR/tests/euclid_tests exists, runs the end-to-end program tests under memcheck
 #    with --trace-children, so that every euclid they start runs under memcheck too. A child
 #    with an error exits with status 99 instead of its own, which fails the test that ran it.
@@ -52,20 +54,23 @@ fi
 passed=0
 failed=0
 
-# check NAME INPUT STATUS EXPECTED_OUTPUT [ERRORS_PREFIX]: one run of euclid under memcheck.
-# EXPECTED_OUTPUT is the whole of standard output less its final newline.
+# check NAME INPUT STATUS EXPECTED_OUTPUT ERRORS_PREFIX [ARGUMENT...]: one run of euclid under
+# memcheck. EXPECTED_OUTPUT is the whole of standard output less its final newline (empty for
+# none); an empty ERRORS_PREFIX expects nothing on standard error.
 check() {
-    local name=$1 input=$2 expected_status=$3 expected_output=$4 errors_prefix=${5-}
+    local name=$1 input=$2 expected_status=$3 expected_output=$4 errors_prefix=$5
     local logs=$scratch/logs.$passed.$failed status=0 problem=
+    shift 5
     mkdir -p "$logs"
     printf '%s' "$input" |
-        "${memcheck[@]}" --log-file="$logs/%p.log" "$program" >"$scratch/output" \
+        "${memcheck[@]}" --log-file="$logs/%p.log" "$program" "$@" >"$scratch/output" \
             2>"$scratch/errors" || status=$?
     if ((status == ERROR_STATUS)); then
         problem="memcheck found errors"
     elif ((status != expected_status)); then
         problem="exit status $status, expected $expected_status"
-    elif ! cmp -s <(printf '%s\n' "$expected_output") "$scratch/output"; then
+    elif ! cmp -s <(if [[ -n $expected_output ]]; then printf '%s\n' "$expected_output"; fi) \
+        "$scratch/output"; then
         problem="standard output differs"
     elif [[ -z $errors_prefix && -s $scratch/errors ]]; then
         problem="unexpected standard error"
@@ -82,15 +87,25 @@ check() {
 }
 
 for case in "${WORKED_RUNS[@]}"; do
-    IFS='|' read -r input steps answer <<<"$case"
-    check "worked run '$input'" "$input"$'\n' 0 "$(worked_run_transcript "$input" "$steps" "$answer")"
+    IFS='|' read -r input steps answer pair <<<"$case"
+    read -r first second <<<"$input"
+    check "worked run '${input:0:40}'" "$input"$'\n' 0 \
+        "$(worked_run_transcript "$input" "$steps" "$answer")" ""
+    check "worked run '${input:0:40}' as arguments, --extended" "" 0 \
+        "$(worked_run_lines "$input" "$steps" "$answer")"$'\n'"$(worked_run_identity "$input" \
+            "$answer" "$pair")" "" --extended "$first" "$second"
 done
 
-check "empty input" "" 0 "$(worked_run_transcript "0 0" "" 0)"
+read -r first second <<<"$STOPPING_RUN"
+check "a run that reaches -2^1023 / -1" "" 1 "$STOPPING_LINES" "euclid: the step -2^1023 / -1" \
+    "$first" "$second"
+check "a usage error" "" 2 "" "euclid: unknown option '--frobnicate'" --frobnicate
+
+check "empty input" "" 0 "$(worked_run_transcript "0 0" "" 0)" ""
 
 nines=$(printf '9%.0s' {1..255})
 check "two tokens of 255 digits" "$nines -$nines" 0 \
-    "$(worked_run_transcript "$nines -$nines" "$nines -1 -$nines 0" "-$nines")"
+    "$(worked_run_transcript "$nines -$nines" "$nines -1 -$nines 0" "-$nines")" ""
 
 fibonacci_1337=1166782782969257491619153740434791503598234290741291359406061212397345887252545157833399269855824772839341106446209993475918896282003637549042932817693993792294375837384925771418274778734420597627415942373411818041261373335700249267727594511569151368792111912361418558537679167117
 fibonacci_1336=721111417363193086866718894696647385083800042018334844328309008810572649380189634086859451489620922764584003220409489529566924462325032087715089847891268022881225836523445161660733949028040629172789835698524315074421584970617380285183789842110665401444350164293403647257106462827
@@ -108,8 +123,8 @@ else
     cat "$scratch/fibonacci.log" >&2
 fi
 
-# 10^299 - 1 is above 2^991 + 1: no BigInt can hold it, and the run ends with status 1.
-too_large=$(printf '9%.0s' {1..299})
+# 10^308 - 1 is above 2^1023 - 1: no BigInt can hold it, and the run ends with status 1.
+too_large=$(printf '9%.0s' {1..308})
 check "integer too large" "$too_large 1"$'\n' 1 "Please type two integers:" \
     "euclid: integer too large"
 
