@@ -63,6 +63,9 @@ public:
         dividend_ = formatDecimal(dividend, buffers_[dividendAt_]);
         divisor_ = formatDecimal(divisor, buffers_[divisorAt_]);
     }
+    // The texts point into this object's own buffers.
+    Texts(const Texts&) = delete;
+    Texts& operator=(const Texts&) = delete;
 
     [[nodiscard]] std::string_view dividend() const noexcept { return dividend_; }
     [[nodiscard]] std::string_view divisor() const noexcept { return divisor_; }
