@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Whole-process benchmark of euclid's main job: the run on two consecutive 255-digit Fibonacci
-# numbers, beside the same program written with GMP, with Boost's int1024_t and in Python.
+# Whole-process benchmark of euclid's main job, beside the same program written with GMP, with
+# Boost's int1024_t and in Python, and beside the floor under them all: the finished transcript
+# written with the same flush after every line. Two inputs: the 255-digit Fibonacci pair
+# F(1221), F(1220) (1219 steps) and F(1427), F(1426), the longest run of integers below 2^990
+# (298 digits, 1425 steps).
 #
 #   bench/run-process.sh <build-dir> [results-dir]
 #
 # <build-dir> is a release build configured with -DEUCLID_BUILD_BENCHMARKS=ON and built (it
 # holds app/euclid and bench/euclid_gmp, bench/euclid_boost, bench/write_lines). Results go to
-# [results-dir], by default <build-dir>/bench/process: the input, every transcript, hyperfine's
-# results, the callgrind profiles and summary.txt, which this script also prints.
+# [results-dir], by default <build-dir>/bench/process: the inputs, every transcript, the paired
+# timings, the callgrind profiles and summary.txt, which this script also prints.
 #
-# Steps: check that every peer writes euclid's transcript byte for byte (on the Fibonacci pair
-# and on a few inputs with signs and zeros); time all of them with hyperfine, each writing its
-# transcript to a file, beside write_lines, which only copies the finished transcript with the
-# same per-line flushes; count instructions with callgrind; measure peak memory.
+# Steps: check that every peer writes euclid's transcript byte for byte (on both inputs and on
+# a few with signs and zeros); time them all in paired rounds (bench/paired_runs.py: in every
+# round each program runs once, in shuffled order, and each time is divided by the GMP peer's
+# time of the same round); count instructions with callgrind, and the formatter's share of
+# euclid's; measure peak memory.
 set -euo pipefail
 
 if (($# < 1)); then
@@ -41,40 +45,51 @@ for program in "$euclid" "$gmp" "$boost" "$writer"; do
         exit 2
     fi
 done
-for tool in hyperfine valgrind; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "$tool is needed (Debian package $tool)" >&2
-        exit 2
-    fi
-done
+if ! command -v valgrind >/dev/null; then
+    echo "valgrind is needed (Debian package valgrind)" >&2
+    exit 2
+fi
 
 summary=$results/summary.txt
-: > "$summary"
+: >"$summary"
 report() { printf '%s\n' "$*" | tee -a "$summary"; }
 
-# --- The input: the largest Fibonacci number of 255 digits and the one before it -----------
-input=$results/fibonacci255.txt
-"$python" - > "$input" << 'EOF'
-previous, current = 0, 1
-while len(str(current + previous)) <= 255:
-    previous, current = current, current + previous
-assert len(str(previous)) == len(str(current)) == 255
-print(current, previous)
+# --- The inputs, and how many decimal digits euclid formats for each ------------------------
+# euclid formats every value once: the two integers, then each step's quotient and remainder.
+inputs=(fibonacci255 fibonacci298)
+"$python" - "$results" <<'EOF'
+import sys
+results = sys.argv[1]
+for name, index in (("fibonacci255", 1221), ("fibonacci298", 1427)):
+    previous, current = 0, 1
+    for _ in range(index - 1):
+        previous, current = current, current + previous
+    with open(f"{results}/{name}.txt", "w") as text:
+        print(current, previous, file=text)
+    digits = len(str(current)) + len(str(previous))
+    a, b = current, previous
+    while b:
+        q, r = divmod(a, b)
+        digits += len(str(q)) + len(str(r))
+        a, b = b, r
+    with open(f"{results}/{name}.digits", "w") as count:
+        print(digits, file=count)
 EOF
 
 # --- Every peer writes euclid's transcript ------------------------------------------------
-cases=("$(cat "$input")" "252 105" "12 8" "5 12" "-12 8" "12 -8" "-12 -8" "0 5" "7 0" "0 0"
-    "007 -007" "-0 3" "12abc 8" "abc +5" "" "42" $'  \t99\n\n  -33  extra')
+cases=("$(cat "$results/fibonacci255.txt")" "$(cat "$results/fibonacci298.txt")" "252 105"
+    "12 8" "5 12" "-12 8" "12 -8" "-12 -8" "0 5" "7 0" "0 0" "007 -007" "-0 3" "12abc 8"
+    "abc +5" "" "42" $'  \t99\n\n  -33  extra')
 checked=0
 for i in "${!cases[@]}"; do
     expected=$results/transcripts/case$i.euclid
-    printf '%s' "${cases[$i]}" | "$euclid" > "$expected"
+    printf '%s' "${cases[$i]}" | "$euclid" >"$expected"
     for peer in gmp boost python; do
         actual=$results/transcripts/case$i.$peer
         case $peer in
-        gmp) printf '%s' "${cases[$i]}" | "$gmp" > "$actual" ;;
-        boost) printf '%s' "${cases[$i]}" | "$boost" > "$actual" ;;
-        python) printf '%s' "${cases[$i]}" | "$python" "$here/peers/euclid.py" > "$actual" ;;
+        gmp) printf '%s' "${cases[$i]}" | "$gmp" >"$actual" ;;
+        boost) printf '%s' "${cases[$i]}" | "$boost" >"$actual" ;;
+        python) printf '%s' "${cases[$i]}" | "$python" "$here/peers/euclid.py" >"$actual" ;;
         esac
         if ! cmp -s "$expected" "$actual"; then
             echo "the $peer peer's transcript differs from euclid's on input: ${cases[$i]}" >&2
@@ -84,95 +99,89 @@ for i in "${!cases[@]}"; do
         checked=$((checked + 1))
     done
 done
-transcript=$results/transcripts/case0.euclid
-report "Input: two consecutive Fibonacci numbers of 255 digits ($(($(wc -l < "$transcript") - 3)) steps)"
+cp "$results/transcripts/case0.euclid" "$results/fibonacci255.transcript"
+cp "$results/transcripts/case1.euclid" "$results/fibonacci298.transcript"
+for input in "${inputs[@]}"; do
+    report "Input $input: $(($(wc -l <"$results/$input.transcript") - 3)) steps," \
+        "$(wc -c <"$results/$input.transcript") bytes of transcript," \
+        "$(cat "$results/$input.digits") digits formatted by euclid"
+done
 report "Transcripts: the GMP, Boost and Python peers match euclid byte for byte" \
     "($checked comparisons on ${#cases[@]} inputs)"
 
-# --- Time: hyperfine, every program writing its transcript to a file ------------------------
-# In ROUNDS rounds (default 5) of RUNS runs each (default 20), so that a change of load on the
-# machine falls on every program alike rather than on whichever hyperfine times at that moment;
-# the figures pool the runs of all rounds.
-rounds=${ROUNDS:-5}
-for ((round = 1; round <= rounds; round++)); do
-    hyperfine --warmup 3 --runs "${RUNS:-20}" --time-unit millisecond --style basic \
-        --export-json "$results/hyperfine.$round.json" \
-        -n euclid "'$euclid' < '$input' > '$results/out.euclid'" \
-        -n gmp "'$gmp' < '$input' > '$results/out.gmp'" \
-        -n boost "'$boost' < '$input' > '$results/out.boost'" \
-        -n python "'$python' '$here/peers/euclid.py' < '$input' > '$results/out.python'" \
-        -n write_lines "'$writer' < '$transcript' > '$results/out.write_lines'" \
-        -n python_startup "'$python' -c pass" \
-        > "$results/hyperfine.$round.log"
+# --- Time: paired rounds ------------------------------------------------------------------
+# ROUNDS rounds (default 300) per input; every program writes its transcript to a file.
+rounds=${ROUNDS:-300}
+for input in "${inputs[@]}"; do
+    mkdir -p "$results/paired.$input"
+    report ""
+    report "Whole-process time, $input ($rounds paired rounds; ratios to the GMP peer's time in the same round):"
+    "$python" "$here/paired_runs.py" "$rounds" "$results/paired.$input" \
+        "gmp=$gmp<$results/$input.txt" \
+        "euclid=$euclid<$results/$input.txt" \
+        "boost=$boost<$results/$input.txt" \
+        "python='$python' '$here/peers/euclid.py'<$results/$input.txt" \
+        "write_lines=$writer<$results/$input.transcript" \
+        "python_start='$python' -c pass</dev/null" | tee -a "$summary"
+    for name in euclid gmp boost python write_lines; do
+        cmp -s "$results/$input.transcript" "$results/paired.$input/out.$name" || {
+            echo "$name wrote a different transcript in the timed runs" >&2
+            exit 1
+        }
+    done
 done
-for name in euclid gmp boost python; do
-    cmp -s "$transcript" "$results/out.$name" || {
-        echo "$name wrote a different transcript under hyperfine" >&2
-        exit 1
-    }
-done
-report ""
-report "Whole-process time (hyperfine, writing to a file, $rounds rounds pooled):"
-"$python" - "$results"/hyperfine.*.json << 'EOF' | tee -a "$summary"
-import json, statistics, sys
-times, cpu = {}, {}
-for path in sys.argv[1:]:
-    for r in json.load(open(path))["results"]:
-        times.setdefault(r["command"], []).extend(r["times"])
-        cpu.setdefault(r["command"], []).append(r["user"] + r["system"])
-median = {name: statistics.median(t) for name, t in times.items()}
-fastest = {name: min(t) for name, t in times.items()}
-for name, t in times.items():
-    print(f"  {name:15s} median {median[name] * 1e3:7.3f} ms, fastest {fastest[name] * 1e3:7.3f} ms,"
-          f" user + system {statistics.mean(cpu[name]) * 1e3:7.3f} ms ({len(t)} runs)")
-# Ratios of medians, and of the fastest runs (which load from elsewhere cannot make faster).
-def ratio(a, b):
-    return f"{median[a] / median[b]:5.2f} (fastest runs: {fastest[a] / fastest[b]:5.2f})"
-print(f"  euclid / gmp    = {ratio('euclid', 'gmp')}")
-print(f"  euclid / boost  = {ratio('euclid', 'boost')}")
-print(f"  python / euclid = {ratio('python', 'euclid')}")
-print(f"  python_startup / euclid = {ratio('python_startup', 'euclid')}")
-print(f"  write_lines / gmp = {ratio('write_lines', 'gmp')}"
-      " (writing the finished transcript alone)")
-EOF
 
 # --- Instructions: callgrind --------------------------------------------------------------
-report ""
-report "Instructions executed (callgrind, whole process):"
-declare -A instructions
-for name in euclid gmp boost; do
-    case $name in
-    euclid) program=$euclid ;;
-    gmp) program=$gmp ;;
-    boost) program=$boost ;;
-    esac
-    profile=$results/callgrind.$name.out
-    valgrind --tool=callgrind --callgrind-out-file="$profile" --log-file="$results/callgrind.$name.log" \
-        "$program" < "$input" > "$results/out.callgrind.$name"
-    instructions[$name]=$(awk '/^(summary|totals):/ { print $2; exit }' "$profile")
-    report "$(printf '  %-12s %12s Ir' "$name" "${instructions[$name]}")"
-done
-report "$(awk -v e="${instructions[euclid]}" -v g="${instructions[gmp]}" -v b="${instructions[boost]}" \
-    'BEGIN { printf "  euclid / gmp    = %.2f\n  euclid / boost  = %.2f", e / g, e / b }')"
-for name in euclid gmp; do
-    report "  $name's largest shares (self):"
-    callgrind_annotate "$results/callgrind.$name.out" 2> /dev/null |
-        awk '/file:function/ { listing = 1; next } listing && /%\)/' | head -6 |
+for input in "${inputs[@]}"; do
+    report ""
+    report "Instructions executed, $input (callgrind, whole process):"
+    declare -A instructions=()
+    for name in euclid gmp boost write_lines; do
+        stdin=$results/$input.txt
+        case $name in
+        euclid) program=$euclid ;;
+        gmp) program=$gmp ;;
+        boost) program=$boost ;;
+        write_lines)
+            program=$writer
+            stdin=$results/$input.transcript
+            ;;
+        esac
+        profile=$results/callgrind.$input.$name.out
+        valgrind --tool=callgrind --callgrind-out-file="$profile" \
+            --log-file="$results/callgrind.$input.$name.log" "$program" <"$stdin" \
+            >"$results/out.callgrind.$name"
+        instructions[$name]=$(awk '/^(summary|totals):/ { print $2; exit }' "$profile")
+        report "$(printf '  %-12s %12s Ir' "$name" "${instructions[$name]}")"
+    done
+    report "$(awk -v e="${instructions[euclid]}" -v g="${instructions[gmp]}" \
+        -v b="${instructions[boost]}" -v w="${instructions[write_lines]}" \
+        'BEGIN { printf "  euclid / gmp    = %.2f\n  euclid / boost  = %.2f\n  write_lines / gmp = %.3f", e / g, e / b, w / g }')"
+    # The formatter: toText and everything it calls, inclusive.
+    formatter=$(callgrind_annotate --inclusive=yes "$results/callgrind.$input.euclid.out" 2>/dev/null |
+        awk '/bigint::BigInt::toText\(char\*, unsigned int\) const/ { gsub(",", "", $1); print $1; exit }')
+    digits=$(cat "$results/$input.digits")
+    report "$(awk -v f="${formatter:-0}" -v e="${instructions[euclid]}" -v d="$digits" \
+        'BEGIN { printf "  euclid'"'"'s formatter (toText, inclusive): %d Ir, %.0f %% of euclid, %.1f Ir per digit", f, 100 * f / e, f / d }')"
+    report "  euclid's largest shares (self):"
+    callgrind_annotate "$results/callgrind.$input.euclid.out" 2>/dev/null |
+        awk '/file:function/ { listing = 1; next } listing && /%\)/' | head -8 |
         sed -e 's/ \[[^]]*\]$//' -e 's/???://' -e 's/^ */    /' | tee -a "$summary"
 done
 
 # --- Peak memory --------------------------------------------------------------------------
 # The resident set of such a short run is mostly the pages of the shared libraries that were
 # touched, and it varies by some pages from run to run: each program runs five times.
+input=$results/fibonacci255.txt
 report ""
 if [[ -x /usr/bin/time ]]; then
-    report "Peak memory (maximum resident set size, /usr/bin/time -v, 5 runs each):"
+    report "Peak memory, fibonacci255 (maximum resident set size, /usr/bin/time -v, 5 runs each):"
 else
-    report "Peak memory (VmHWM at exit, bench/peak_memory.py, 5 runs each):"
+    report "Peak memory, fibonacci255 (VmHWM at exit, bench/peak_memory.py, 5 runs each):"
 fi
 peakOnce() {
     if [[ -x /usr/bin/time ]]; then
-        /usr/bin/time -v -o "$results/time.log" "$1" < "$input" > /dev/null
+        /usr/bin/time -v -o "$results/time.log" "$1" <"$input" >/dev/null
         awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$results/time.log"
     else
         "$python" "$here/peak_memory.py" "$1" "$input"
@@ -187,7 +196,7 @@ for name in euclid gmp boost write_lines; do
     write_lines) program=$writer ;;
     esac
     samples=$(for _ in 1 2 3 4 5; do peakOnce "$program"; done | sort -n | tr '\n' ' ')
-    read -r -a sorted <<< "$samples"
+    read -r -a sorted <<<"$samples"
     peak[$name]=${sorted[0]}
     report "$(printf '  %-12s %6s to %6s KiB' "$name" "${sorted[0]}" "${sorted[4]}")"
 done

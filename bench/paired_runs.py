@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Paired wall-time runs of whole processes.
+
+    paired_runs.py ROUNDS OUTPUT_DIR 'NAME=PROGRAM [ARGUMENT...]<INPUT' ...
+
+Runs every program once per round, in an order shuffled afresh each round (with a fixed seed),
+each with INPUT as its standard input and a file of its own in OUTPUT_DIR as its standard
+output, truncated before each run as a shell's redirection would. The first program is the
+reference: each round gives the ratio of every program's time to the reference's time in the
+same round, so that a change of load on the machine falls on both sides of a ratio alike. The
+programs are started with posix_spawn, without a shell, and timed from the spawn to the end of
+the wait.
+
+Prints, for each program, the median and the fastest time and the median of its per-round
+ratios to the reference, and writes them as JSON to OUTPUT_DIR/paired.json.
+"""
+import json
+import os
+import random
+import shlex
+import statistics
+import sys
+import time
+
+
+def parse(spec):
+    name, rest = spec.split("=", 1)
+    command, stdin = rest.rsplit("<", 1)
+    return name, shlex.split(command), stdin
+
+
+def run_once(command, stdin, stdout):
+    actions = [
+        (os.POSIX_SPAWN_OPEN, 0, stdin, os.O_RDONLY, 0),
+        (os.POSIX_SPAWN_OPEN, 1, stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
+    ]
+    start = time.perf_counter_ns()
+    pid = os.posix_spawn(command[0], command, os.environ, file_actions=actions)
+    _, status = os.waitpid(pid, 0)
+    elapsed = time.perf_counter_ns() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{command[0]} failed with status {os.waitstatus_to_exitcode(status)}")
+    return elapsed / 1e6
+
+
+def main():
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    rounds = int(sys.argv[1])
+    out_dir = sys.argv[2]
+    programs = [parse(spec) for spec in sys.argv[3:]]
+    reference = programs[0][0]
+    times = {name: [] for name, _, _ in programs}
+    ratios = {name: [] for name, _, _ in programs}
+    order = list(programs)
+    shuffle = random.Random(20261222)
+    # A few rounds first, untimed, so that every program and input is in the page cache.
+    for round_number in range(-3, rounds):
+        shuffle.shuffle(order)
+        this_round = {}
+        for name, command, stdin in order:
+            this_round[name] = run_once(command, stdin, os.path.join(out_dir, f"out.{name}"))
+        if round_number >= 0:
+            for name, elapsed in this_round.items():
+                times[name].append(elapsed)
+                ratios[name].append(elapsed / this_round[reference])
+    summary = {}
+    for name, _, _ in programs:
+        summary[name] = {
+            "median_ms": statistics.median(times[name]),
+            "fastest_ms": min(times[name]),
+            "median_ratio": statistics.median(ratios[name]),
+            "runs": len(times[name]),
+        }
+        print(f"  {name:12s} median {summary[name]['median_ms']:7.3f} ms,"
+              f" fastest {summary[name]['fastest_ms']:7.3f} ms,"
+              f" {name} / {reference} = {summary[name]['median_ratio']:5.2f}"
+              f" (median of {len(times[name])} paired rounds)")
+    with open(os.path.join(out_dir, "paired.json"), "w") as results:
+        json.dump({"reference": reference, "programs": summary}, results, indent=2)
+
+
+if __name__ == "__main__":
+    main()
