@@ -11,7 +11,8 @@
   const second = byId("second");
   const error = byId("error");
   const transcript = byId("transcript");
-  const stepsBody = byId("steps").tBodies[0];
+  const table = byId("steps");
+  const stepsBody = table.tBodies[0];
   const picture = byId("picture");
   const caption = byId("picture-caption");
   const SVG = "http://www.w3.org/2000/svg";
@@ -97,6 +98,8 @@
 
   function showRun(run, a, b) {
     try {
+      // Read before anything changes, so that it costs no layout of its own.
+      const width = picture.getBoundingClientRect().width;
       const result = run(a, b);
       if (result.status === REJECTED) {
         // A field is not an integer: the message, and nothing else changes.
@@ -105,7 +108,7 @@
         const steps = readSteps(result.steps);
         transcript.textContent = result.transcript;
         fillTable(steps);
-        draw(steps, result.status === COMPLETE);
+        draw(steps, result.status === COMPLETE, width);
         error.textContent = result.status === STOPPED ? result.errors : "";
       }
     } catch (failure) {
@@ -123,20 +126,25 @@
     });
   }
 
-  // Built apart and put in place at once, so that a thousand rows cost one layout.
+  // Built apart and put in place at once, so that a thousand rows cost one layout. The roles
+  // are those the elements have in a table laid out as one (style.css says why it is not).
   function fillTable(steps) {
     const rows = document.createDocumentFragment();
     for (const step of steps) {
       const row = document.createElement("tr");
+      row.setAttribute("role", "row");
       const cells = [step.dividend, step.quotient, step.divisor, step.remainder,
                      step.pair === null ? "" : `(${step.pair[0]}, ${step.pair[1]})`];
       for (const value of cells) {
         const cell = document.createElement("td");
+        cell.setAttribute("role", "cell");
         cell.textContent = value;
         row.append(cell);
       }
       rows.append(row);
     }
+    // Past a screenful of rows, those out of view are laid out only when scrolled to.
+    table.classList.toggle("long", steps.length > 50);
     stepsBody.replaceChildren(rows);
   }
 
@@ -154,7 +162,8 @@
     return element;
   }
 
-  function draw(steps, complete) {
+  // `width`: the picture's width in CSS pixels.
+  function draw(steps, complete, width) {
     const values = steps.map((step) => ({
       dividend: BigInt(step.dividend),
       quotient: BigInt(step.quotient),
@@ -162,7 +171,7 @@
       remainder: BigInt(step.remainder),
     }));
     const drawing = document.createDocumentFragment();
-    const reason = whyNoSquares(values, complete);
+    const reason = whyNoSquares(values, complete, width);
     if (reason === null) {
       drawSquares(values, drawing);
       picture.dataset.kind = "squares";
@@ -170,7 +179,7 @@
                             "squares that fit, the quotient's number of squares the size of " +
                             "the divisor at each step, one colour per step.";
     } else {
-      plotRemainders(values, drawing);
+      plotRemainders(values, complete, drawing);
       picture.dataset.kind = "plot";
       caption.textContent = `The size of each remainder in bits against the step number (${
           reason}).`;
@@ -181,7 +190,7 @@
   // The rectangle tiles as the steps say when every quotient counts squares (A and B of one
   // sign, neither zero) and the run has ended in the answer, whose squares are the smallest;
   // null then, unless those would be thinner than a pixel.
-  function whyNoSquares(values, complete) {
+  function whyNoSquares(values, complete, width) {
     if (values.length === 0 || values[0].dividend === 0n) {
       return "with A or B zero there are no squares to draw";
     }
@@ -193,7 +202,6 @@
     }
     const [a, b] = [magnitude(values[0].dividend), magnitude(values[0].divisor)];
     const longer = a > b ? a : b;
-    const width = picture.getBoundingClientRect().width || 1000;
     const smallest = magnitude(values[values.length - 1].divisor);
     if (Number(smallest * 1000000n / longer) / 1000000 * width < 1) {
       return "the smallest squares would be thinner than a pixel";
@@ -208,6 +216,8 @@
     const longer = a > b ? a : b;
     const unit = (value) => Number(value * 1000000n / longer) / 1000;
     picture.setAttribute("viewBox", `0 0 ${unit(a)} ${unit(b)}`);
+    // A box as wide as the picture's, or a square for a picture taller than wide.
+    picture.style.aspectRatio = String(Math.max(unit(a) / unit(b), 1));
     // The part still to fill starts at (x, y); the steps lay their squares along its two
     // sides in turn, the first along A.
     let x = 0n;
@@ -235,11 +245,12 @@
     return `hsl(${(index * 137.508) % 360} 65% 58%)`;
   }
 
-  function plotRemainders(values, drawing) {
+  function plotRemainders(values, complete, drawing) {
     picture.setAttribute("viewBox", "0 0 1000 1000");
+    picture.style.aspectRatio = "";
     if (values.length === 0) {
       svg("text", { x: 500, y: 500, "text-anchor": "middle" }, drawing).textContent =
-          "No division step: B is 0.";
+          complete ? "No division step: B is 0." : "Not even the first step can be taken.";
       return;
     }
     const left = 110;

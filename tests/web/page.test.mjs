@@ -54,6 +54,11 @@ function console_(a, b) {
   return { stdout: run.stdout, stderr: run.stderr, status: run.status };
 }
 
+/** A line of standard error as the page shows it: without "euclid: ". */
+function withoutProgramName(text) {
+  return text.replace(/^euclid: /, "").replace(/\n$/, "");
+}
+
 const STEP_LINE = /^(-?\d+)\t = (-?\d+) \* (-?\d+) \+ (-?\d+)\.\.\.$/;
 
 /**
@@ -217,17 +222,18 @@ test("each run shows the console's transcript byte for byte and its steps", asyn
     // 308 digits at both ends of the range.
     [(-TOP).toString(), (TOP - 1n).toString()],
     [F1427, F1426],
+    // The one step that cannot be taken, -2^1023 / -1: the run stops there, as the console's.
+    ["-1", (-TOP).toString()],
   ];
   for (const [a, b] of runs) {
     await t.test(`${a.slice(0, 12)} ${b.slice(0, 12)}`, async () => {
       const expected = console_(a, b);
-      assert.equal(expected.status, 0);
       const started = performance.now();
       const result = await runPage(page, a, b);
       t.diagnostic(`${a.length}- and ${b.length}-digit run shown in ${
           Math.round(performance.now() - started)} ms`);
       assert.equal(result.transcript, expected.stdout);
-      assert.equal(result.error, "");
+      assert.equal(result.error, withoutProgramName(expected.stderr));
       checkSteps(result.rows, a, b, expected.stdout);
     });
   }
@@ -266,18 +272,28 @@ test("a field that is not an integer, or beyond the range, gets a message and ch
   const page = await openPage(`${origin}/`, origin);
   await runPage(page, "252", "105");
   const before = await shown(page);
+  // The message names the field and says what the console says of the same argument.
+  const message = (field, a, b) => {
+    const expected = console_(a, b);
+    assert.notEqual(expected.status, 0);
+    return `${field}: ${withoutProgramName(expected.stderr.split("\n")[0])}`;
+  };
+  const notAnInteger = message("A", "12abc", "8");
+  const tooLarge = message("B", "12", TOP.toString());
   const rejected = [
-    ["12abc", "8", "A is not an integer: 12abc"],
-    ["12", TOP.toString(), "B is beyond the range"],
+    ["12abc", "8", notAnInteger],
+    ["12", TOP.toString(), tooLarge],
+    ["12abc", TOP.toString(), `${notAnInteger}\n${tooLarge}`],
   ];
-  for (const [a, b, message] of rejected) {
+  for (const [a, b, expected] of rejected) {
     await t.test(`${a.slice(0, 12)} ${b.slice(0, 12)}`, async () => {
-      assert.notEqual(console_(a, b).status, 0);
       const result = await runPage(page, a, b);
-      assert.match(result.error, new RegExp(message));
+      assert.equal(result.error, expected);
       assert.deepEqual({ ...result, error: "" }, { ...before, error: "" });
     });
   }
+  assert.match(notAnInteger, /^A: '12abc' is not an integer$/);
+  assert.match(tooLarge, /^B: integer too large/);
   // The next good run clears the message.
   assert.equal((await runPage(page, "12", "8")).error, "");
   assertQuiet(page);
