@@ -15,17 +15,20 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import puppeteer from "puppeteer-core";
-
-const site = path.resolve(required("EUCLID_SITE"));
-const reference = path.resolve(required("EUCLID_REFERENCE"));
+const site = path.resolve(required("EUCLID_SITE", "the built site (cmake --build --preset web)"));
+const reference = path.resolve(
+    required("EUCLID_REFERENCE", "a native euclid (cmake --build --preset program)"));
 const chromium = process.env.CHROMIUM || "chromium";
 const artifacts = path.resolve(process.env.EUCLID_ARTIFACTS || path.dirname(site));
 
-function required(name) {
+const { default: puppeteer } = await import("puppeteer-core").catch(() => {
+  throw new Error("puppeteer-core is not installed: run npm ci --prefix tests/web");
+});
+
+function required(name, what) {
   const value = process.env[name];
-  if (!value) {
-    throw new Error(`${name} is not set`);
+  if (!value || !fs.existsSync(value)) {
+    throw new Error(`${name} must name ${what}: '${value ?? ""}' does not exist`);
   }
   return value;
 }
