@@ -71,18 +71,21 @@
   // A JavaScript function over the module's C entry: two strings in, the results out.
   function bind(module) {
     const text = (pointer) => module.UTF8ToString(pointer);
-    const toHeap = (string) => {
+    // A copy of `string` as UTF-8 in the module's memory, to be freed.
+    const toHeap = (string, copies) => {
       const size = module.lengthBytesUTF8(string);
       const pointer = module._malloc(size + 1);
+      if (pointer === 0) {
+        throw new Error("a field is too long for the memory this page can have");
+      }
+      copies.push(pointer);
       module.stringToUTF8(string, pointer, size + 1);
-      return { pointer, size };
+      return [pointer, size];
     };
     return (a, b) => {
-      const fieldA = toHeap(a);
-      const fieldB = toHeap(b);
+      const copies = [];
       try {
-        const status = module._euclid_page_run(fieldA.pointer, fieldA.size, fieldB.pointer,
-                                               fieldB.size);
+        const status = module._euclid_page_run(...toHeap(a, copies), ...toHeap(b, copies));
         return {
           status,
           transcript: text(module._euclid_page_transcript()),
@@ -90,8 +93,7 @@
           errors: text(module._euclid_page_errors()),
         };
       } finally {
-        module._free(fieldA.pointer);
-        module._free(fieldB.pointer);
+        copies.forEach((pointer) => module._free(pointer));
       }
     };
   }
