@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace bigint {
@@ -516,13 +517,27 @@ constexpr int FRACTION_BITS = 52;
 constexpr int EXPONENT_BIAS = 1023;
 constexpr std::uint64_t FRACTION_MASK = (std::uint64_t{1} << FRACTION_BITS) - 1;
 
+// The bits of a double and back, as std::bit_cast gives them; the standard library of
+// emscripten's toolchain, which builds the web page, does not have std::bit_cast yet.
+std::uint64_t bitsOf(double value) noexcept {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double doubleOf(std::uint64_t bits) noexcept {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 } // namespace
 
 BigInt::BigInt(double value) {
     if (!std::isfinite(value)) {
         throw notFinitePrototype();
     }
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t bits = bitsOf(value);
     const bool negative = (bits >> 63) != 0;
     const int exponent = static_cast<int>((bits >> FRACTION_BITS) & 0x7FF) - EXPONENT_BIAS;
     if (exponent < 0) {
@@ -586,7 +601,7 @@ double BigInt::toDouble() const noexcept {
     const std::uint64_t exponent = bits - 1 + EXPONENT_BIAS;
     const std::uint64_t pattern =
         (exponent << FRACTION_BITS) + (significand & FRACTION_MASK) + (roundUp ? 1 : 0);
-    return std::bit_cast<double>(pattern | (negative ? std::uint64_t{1} << 63 : 0));
+    return doubleOf(pattern | (negative ? std::uint64_t{1} << 63 : 0));
 }
 
 } // namespace bigint
