@@ -196,7 +196,8 @@ function shown(page) {
     return {
       transcript: document.getElementById("transcript").textContent,
       error: document.getElementById("error").textContent,
-      rows: [...document.querySelectorAll("#steps tbody tr")].map(
+      // Every row of the table is a step: the headings are its caption.
+      rows: [...document.querySelectorAll("#steps tr")].map(
           (row) => [...row.cells].map((cell) => cell.textContent)),
       picture: {
         kind: picture.dataset.kind,
