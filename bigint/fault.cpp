@@ -7,10 +7,25 @@ namespace {
 // another thread's operations fail.
 thread_local FaultHandler installedHandler = nullptr;
 
-void callHandler(Fault fault) {
-    if (installedHandler != nullptr) {
-        installedHandler(fault);
+// Set while the handler runs on this thread. A fault raised inside the handler, by the library
+// it calls, skips the handler and is thrown plainly: otherwise a handler that faults would call
+// itself without end.
+thread_local bool handlerRunning = false;
+
+/// Calls the installed handler, unless there is none or it is already running on this thread;
+/// returns whether it was called.
+bool callHandler(Fault fault) {
+    if (installedHandler == nullptr || handlerRunning) {
+        return false;
     }
+    struct Running {
+        Running() noexcept { handlerRunning = true; }
+        ~Running() { handlerRunning = false; } // also when the handler leaves by throwing
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running;
+    installedHandler(fault);
+    return true;
 }
 
 } // namespace
@@ -54,10 +69,9 @@ void raiseCapacityOverflow() {
 }
 
 void raiseDivisionByZero() {
-    if (installedHandler == nullptr) {
+    if (!callHandler(Fault::DivisionByZero)) {
         throw divisionByZeroPrototype();
     }
-    installedHandler(Fault::DivisionByZero);
 }
 
 } // namespace bigint

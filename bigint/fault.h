@@ -12,6 +12,11 @@
 //     `DivisionByZero`.
 //
 // A handler may also leave by throwing an exception of its own, which then travels instead.
+// While a handler runs, a fault raised on its thread (by an operation the handler calls) does
+// not call it again: it is thrown at once, as with no handler installed.
+//
+// Every throw allocates its exception object through the C++ run-time; the messages are shared
+// with copies made at start-up, so raising a fault calls no allocation function of its own.
 #pragma once
 
 #include <stdexcept>

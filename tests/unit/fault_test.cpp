@@ -173,6 +173,54 @@ TEST(Fault, HandlersBelongToTheThreadThatInstalledThem) {
     EXPECT_EQ(setFaultHandler(countingHandler), &countingHandler);
 }
 
+/// Raises the given fault from inside the library, as an operation would.
+void raiseThrough(Fault fault) {
+    if (fault == Fault::CapacityOverflow) {
+        BigInt().clearToWords(MAX_WORDS + 1);
+    }
+    BigInt quotient;
+    BigInt remainder;
+    divide(BigInt(1), BigInt(0), quotient, remainder);
+}
+
+Fault faultInsideTheHandler = Fault::CapacityOverflow;
+int reentrantHandlerCalls = 0;
+
+/// Counts its calls, then faults again itself.
+void faultingHandler(Fault) {
+    ++reentrantHandlerCalls;
+    raiseThrough(faultInsideTheHandler);
+}
+
+TEST(Fault, AFaultInsideTheHandlerIsThrownPlainly) {
+    const HandlerScope faulting(faultingHandler);
+    for (const Fault outer : {Fault::CapacityOverflow, Fault::DivisionByZero}) {
+        for (const Fault inner : {Fault::CapacityOverflow, Fault::DivisionByZero}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(outer)) + " then " +
+                         std::to_string(static_cast<int>(inner)));
+            faultInsideTheHandler = inner;
+            reentrantHandlerCalls = 0;
+            // The handler is not called again for the fault it raises: that one leaves it, and
+            // the operation, as a plain throw.
+            if (inner == Fault::CapacityOverflow) {
+                EXPECT_THROW(raiseThrough(outer), CapacityOverflow);
+            } else {
+                EXPECT_THROW(raiseThrough(outer), DivisionByZero);
+            }
+            EXPECT_EQ(reentrantHandlerCalls, 1);
+            // Left by an exception, the handler is in place for the next fault.
+            reentrantHandlerCalls = 0;
+            EXPECT_ANY_THROW(raiseThrough(outer));
+            EXPECT_EQ(reentrantHandlerCalls, 1);
+        }
+    }
+    // And after a handler that returned.
+    const HandlerScope counting(countingHandler);
+    EXPECT_THROW(BigInt().resize(MAX_WORDS + 1), CapacityOverflow);
+    EXPECT_THROW(BigInt().resize(MAX_WORDS + 1), CapacityOverflow);
+    EXPECT_EQ(capacityOverflowCalls, 2);
+}
+
 TEST(Fault, ExceptionsSayWhatHappened) {
     const std::string capacity = CapacityOverflow().what();
     const std::string zero = DivisionByZero().what();
