@@ -1,6 +1,7 @@
 // Negation, doubling, word shifts, addition and subtraction.
 #include <bigint/bigint.h>
 
+#include "invariant.h"
 #include "word.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 namespace bigint {
 
+using invariant::checkOperand;
 using word::addWithCarry;
 using word::ALL_ONES;
 using word::signFill;
@@ -31,19 +33,27 @@ bool isMostNegativeOfItsWidth(const BigInt& value) noexcept {
 } // namespace
 
 void BigInt::negate() {
+    checkOperand(*this);
     if (bitLength == 0) {
         return;
     }
-    if (isMostNegativeOfItsWidth(*this)) {
-        resize(wordCount + 1); // capacity overflow for -2^1023 in MAX_WORDS words
+    // Two values have no negation in their own words: the most negative value of its
+    // wordCount, and the full-width positive form, which is the value one word wider. Both
+    // grow by one word first; at MAX_WORDS words that is capacity overflow (-2^1023, 2^1023
+    // and above).
+    if (isMostNegativeOfItsWidth(*this) || invariant::isFullWidth(*this)) {
+        resize(wordCount + 1);
     }
     // -x = ~x + 1. The +1 carries through the low zero words (each ~0 + 1 wraps to 0) and stops
-    // at the first non-zero word, which becomes ~w + 1; every word above is only inverted.
+    // at the first non-zero word, which becomes ~w + 1; every word above is only inverted. A
+    // non-zero value has a non-zero word below wordCount; the bound holds whatever the words.
     std::uint32_t i = 0;
-    while (words[i] == 0) {
-        ++i; // a non-zero value has a non-zero word below wordCount
+    while (i < wordCount && words[i] == 0) {
+        ++i;
     }
-    words[i] = ~words[i] + 1;
+    if (i < wordCount) {
+        words[i] = ~words[i] + 1;
+    }
     for (++i; i < wordCount; ++i) {
         words[i] = ~words[i];
     }
@@ -51,6 +61,7 @@ void BigInt::negate() {
 }
 
 void BigInt::shiftLeftOne() {
+    checkOperand(*this);
     if (bitLength == 0) {
         return;
     }
@@ -77,6 +88,7 @@ void BigInt::shiftLeftOne() {
 }
 
 void BigInt::shiftLeftWords(std::uint32_t count) {
+    checkOperand(*this);
     if (count == 0) {
         return;
     }
@@ -114,6 +126,9 @@ std::uint32_t wordsNeededNegated(const BigInt& value) noexcept {
         // 2^(size - 1) for a positive value, -2^(size - 1) for a negative one: one bit, or the
         // most negative pattern, in word (size - 1) / 32 and zeros below it.
         const std::uint32_t top = (size - 1) / 32;
+        if (top >= value.wordCount) {
+            return false; // a code beyond the words: only an object at odds with its fields
+        }
         const Word expected = Word{1} << ((size - 1) % 32);
         const Word topWord = code > 0 ? value.words[top] : ~value.words[top] + 1;
         return topWord == expected &&
@@ -130,6 +145,8 @@ std::uint32_t wordsNeededNegated(const BigInt& value) noexcept {
 /// result = a + b, or a - b when `negateB`: the sum a + (-b) formed without a copy of -b, read
 /// word by word as ~b + 1. Both give exactly what add(a, -b, result) would give.
 void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
+    checkOperand(a);
+    checkOperand(b);
     if (negateB && b.isZero()) {
         negateB = false; // -0 is 0; the +1 of ~b + 1 would otherwise run off the top
     }
@@ -168,16 +185,17 @@ void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
     if (negativeA && negativeB) {
         // Both negative: the top word of the exact sum is fill + fill + carry. When it is all
         // ones over a word whose bit 31 is set, the sum fits the narrower width and drops it.
+        // (The result's words are not its value yet, so its fields are set directly.)
         const Word top = addWithCarry(fillA, fillB, carry);
         if (top == ALL_ONES && (result.words[width - 1] & TOP_BIT) != 0) {
-            result.resize(width);
+            result.wordCount = width;
         } else {
             result.words[width] = top;
         }
     } else if (negativeA || negativeB) {
         // Opposite signs (or one zero): the sum lies between the operands and fits `width`
         // words; the carry out is the two's-complement wrap-around.
-        result.resize(width);
+        result.wordCount = width;
     } else {
         // Each non-negative operand is below 2^(32 * width - 1), so the sum is below
         // 2^(32 * width): the carry is 0 and the top word holds the clear sign bit.

@@ -1,4 +1,9 @@
-// bigint: a fixed-capacity signed integer of 1024 bits that never touches the heap.
+// bigint: a fixed-capacity signed integer of 1024 bits whose own code never allocates.
+//
+// Values, temporaries and scratch all live in BigInt objects and local arrays, off the heap.
+// The one allocation on the library's account is the C++ run-time's: raising a fault
+// (fault.h) throws an exception, whose object the run-time allocates as it does for every
+// throw. (toString returns a std::string, which allocates as strings do.)
 //
 // Two layers stand on the same struct and the same word kernels. The specified layer (this
 // header) is a set of calls with exact shapes and capacity rules: add, subtract, multiply,
@@ -34,16 +39,30 @@
 // Full-width positive form: a positive value whose top word has bit 31 set, with no word above
 // it. The words read as an unsigned number are the value, bitLength = 32 * wordCount is right,
 // and the sign is carried by bitLength alone. Only shiftLeftOne makes it (doubling a value
-// whose top word has bit 30 set). wordsNeeded, testBit, isZero, compare, isLess, isGreater,
-// copying, assign, moveTo, resize, shiftLeftOne, shiftLeftWords, both operands of add and the
-// first operand of subtract accept it; normalize, negate and the second operand of subtract
-// need the normalised form.
+// whose top word has bit 30 set). Every operation accepts it but normalize, which reads the
+// sign from the top word. wordsNeeded (wordCount + 1), testBit, isZero, compare, isLess,
+// isGreater, copying, assign, moveTo, resize, the shifts, add and subtract read it as it
+// stands; negate, multiply, divide and toText take it as the same value held one word wider,
+// as resize(wordCount + 1) leaves it, and give that value's results and word counts. A
+// full-width value of MAX_WORDS words, 2^1023 and above, has no such wider form: like
+// -2^1023, whose magnitude needs a 33rd word as well, it is capacity overflow wherever an
+// operation needs its value (to negate it, as a non-zero factor, to divide it or by it, to
+// write it in a valid radix).
 //
 // Capacity: MAX_WORDS = 32 words, so values run from -2^1023 to 2^1023 - 1. An operation that
 // would need more words raises Fault::CapacityOverflow (see fault.h) and returns no result. An
 // operand that is not a result is never changed; resize, clearToWords, negate and the shifts
-// leave their own object unchanged; what a result object holds afterwards is unspecified, and
-// it is to be assigned before it is used again.
+// leave their own object unchanged; every result object of add, subtract, multiply and divide,
+// also one that is an operand, holds either its former value or zero in normalised form.
+//
+// Objects that break the form: the fields are public, so an object can hold anything. Every
+// operation checks the objects it reads at its entry. A debug build asserts the whole form
+// (normalised, or full-width positive). A release build checks only wordCount in 1 to
+// MAX_WORDS and bitLength in -1024 to 1024: an operation that may raise raises capacity
+// overflow for an object outside that, and one that may not reads no more than MAX_WORDS of
+// its words. An object within those ranges whose bitLength is at odds with its words gives
+// unspecified results, but no operation reads or writes outside the objects, its own locals
+// and the room it documents for a caller's buffer, and none divides by zero.
 //
 // Aliasing: in every free function a result may be the same object as an operand, and operands
 // may be one object.
@@ -139,8 +158,8 @@ struct BigInt {
 
     /// Re-initialises this object from text: an optional leading '-', then the longest run of
     /// digits below `radix` (0-9, then a-z or A-Z for 10 to 35). Anything after the run is
-    /// ignored; text without digits, or a radix outside 2 to 36, gives zero. Raises capacity
-    /// overflow when the accumulated value times the radix reaches 2^991 (in radix 10 the
+    /// ignored; text without digits, a null `text`, or a radix outside 2 to 36, gives zero. Raises
+    /// capacity overflow when the accumulated value times the radix reaches 2^991 (in radix 10 the
     /// longest magnitude that parses is 2^991 + 1).
     void setText(const char* text, std::uint32_t radix);
 
@@ -149,15 +168,15 @@ struct BigInt {
     /// Copies `source` into this object (nothing happens when it is this object).
     BigInt& assign(const BigInt& source) noexcept;
 
-    /// Hands this value to `destination` and leaves this object zero in one word.
-    /// Precondition: `destination` is another object.
+    /// Hands this value to `destination` and leaves this object zero in one word; handed to
+    /// itself, the value stays.
     void moveTo(BigInt& destination) noexcept;
 
     // --- Sizing ---------------------------------------------------------------------------
 
-    /// Makes this object zero with `count` words in use, of which only word 0 is written:
-    /// words 1 to count - 1 must be written before they are read. Precondition: count >= 1.
-    /// A count above MAX_WORDS raises capacity overflow and leaves the object unchanged.
+    /// Makes this object zero with `count` words in use (0 counts as 1), of which only word 0
+    /// is written: words 1 to count - 1 must be written before they are read. A count above
+    /// MAX_WORDS raises capacity overflow and leaves the object unchanged.
     void clearToWords(std::uint32_t count);
 
     /// Sets wordCount to `count` (0 counts as 1), extending with the sign fill or dropping top
@@ -177,7 +196,8 @@ struct BigInt {
 
     // --- Inspection -----------------------------------------------------------------------
 
-    /// Bit `index` of the two's-complement form. Precondition: index < 32 * wordCount.
+    /// Bit `index` of the two's-complement form (of the unsigned one, for the full-width
+    /// positive form). Precondition: index < 32 * wordCount.
     [[nodiscard]] bool testBit(std::uint32_t index) const noexcept;
 
     /// bitLength is 0.
@@ -196,7 +216,8 @@ struct BigInt {
     // --- In-place arithmetic --------------------------------------------------------------
 
     /// The value becomes its negation. Grows by one word only for the most negative value of
-    /// its wordCount; that is capacity overflow for -2^1023 in MAX_WORDS words.
+    /// its wordCount and for the full-width positive form; that is capacity overflow at
+    /// MAX_WORDS words, for -2^1023 and for 2^1023 and above.
     void negate();
 
     /// The value is doubled. A word is added only when a one bit leaves the top word, which
@@ -214,7 +235,8 @@ struct BigInt {
     /// without leading zeros (capitals for 10 to 35), then a NUL; zero is "0" in any radix,
     /// and any other value gives empty text in a radix outside 2 to 36. `buffer` must have
     /// room for the longest text of the radix (1025 characters in radix 2, 310 in radix 10).
-    /// -2^1023 raises capacity overflow before anything is written.
+    /// -2^1023, and a full-width value of MAX_WORDS words, raise capacity overflow before
+    /// anything is written.
     void toText(char* buffer, std::uint32_t radix) const;
 
     /// The text of toText, as a std::string (this one allocates), for every value including

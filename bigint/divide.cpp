@@ -54,17 +54,22 @@
 // with its one-limb path, and the results take the long division's shapes.
 #include <bigint/bigint.h>
 
+#include "invariant.h"
 #include "limbs.h"
 #include "word.h"
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 
 namespace bigint {
 
 using word::Word;
 
 namespace {
+
+void quotientAndRemainder(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                          BigInt& remainder);
 
 using limbs::divideLimbs;
 using word::Limb;
@@ -196,7 +201,7 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
         std::fill(quotient.words + quotientWords, quotient.words + quotient.wordCount, Word{0});
     }
     std::uint32_t top = quotientWords;
-    while (quotient.words[top - 1] == 0) {
+    while (top > 1 && quotient.words[top - 1] == 0) {
         --top; // the quotient is at least 1
     }
     quotient.bitLength =
@@ -209,7 +214,7 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     std::uint32_t wordCount = divisor.wordsNeeded();
     if (divisorBits % 32 == 31) {
         std::uint32_t lowestWord = 0;
-        while (quotient.words[lowestWord] == 0) {
+        while (lowestWord + 1 < quotientWords && quotient.words[lowestWord] == 0) {
             ++lowestWord; // the quotient is at least 1
         }
         const std::uint32_t lowest =
@@ -237,9 +242,27 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     remainder.normalize();
 }
 
-/// Both operands positive, results distinct objects that are not operands.
+/// The top bit that a positive bitLength names is set, with nothing above it in its word, and
+/// lies within the words in use. Every valid positive value in normalised form has it; the
+/// methods below rely on it (a divisor whose top limb is zero would be divided by zero).
+bool hasItsTopBit(const BigInt& value) noexcept {
+    const std::uint32_t top = static_cast<std::uint32_t>(value.bitLength) - 1;
+    return top / 32 < value.wordCount && (value.words[top / 32] >> (top % 32)) == 1;
+}
+
+/// Both operands positive, in normalised form, results distinct objects that are not operands.
 void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                       BigInt& remainder) {
+    if (!hasItsTopBit(dividend) || !hasItsTopBit(divisor)) [[unlikely]] {
+        // Only an object whose bitLength is at odds with its words gets here (a debug build
+        // has asserted against it): it is divided as its words read.
+        BigInt dividendAsItsWords(dividend);
+        BigInt divisorAsItsWords(divisor);
+        dividendAsItsWords.normalize();
+        divisorAsItsWords.normalize();
+        quotientAndRemainder(dividendAsItsWords, divisorAsItsWords, quotient, remainder);
+        return;
+    }
     if (divisor.isGreater(dividend)) {
         quotient.setInt(0);
         remainder.assign(dividend);
@@ -260,9 +283,8 @@ void increment(BigInt& value) {
         add(value, BigInt(1), value);
         return;
     }
-    std::uint32_t i = 0;
-    while (++value.words[i] == 0) {
-        ++i; // the top word has bit 31 clear, so the carry stops below wordCount
+    // The top word has bit 31 clear, so the carry stops below wordCount.
+    for (std::uint32_t i = 0; i < value.wordCount && ++value.words[i] == 0; ++i) {
     }
     value.normalize();
 }
@@ -285,8 +307,8 @@ void divideSigned(const BigInt& dividend, const BigInt& divisor, BigInt& quotien
     const bool negativeDivisor = divisor.bitLength < 0;
     BigInt dividendCopy;
     BigInt divisorCopy;
-    divide(magnitudeOf(dividend, dividendCopy), magnitudeOf(divisor, divisorCopy), quotient,
-           remainder);
+    quotientAndRemainder(magnitudeOf(dividend, dividendCopy), magnitudeOf(divisor, divisorCopy),
+                         quotient, remainder);
 
     if (negativeDividend && negativeDivisor) {
         // -p = q' * (-d) + (-r'): the remainder takes the divisor's sign, the quotient stays.
@@ -306,13 +328,18 @@ void divideSigned(const BigInt& dividend, const BigInt& divisor, BigInt& quotien
     quotient.negate();
 }
 
-} // namespace
+/// The zero divisor: the fault, and both results zero if a handler resumes.
+void divideByZero(BigInt& quotient, BigInt& remainder) {
+    raiseDivisionByZero(); // returns only when a handler resumes
+    quotient.setInt(0);
+    remainder.setInt(0);
+}
 
-void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, BigInt& remainder) {
+/// The front layer of divide, on operands that have passed its entry checks.
+void quotientAndRemainder(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                          BigInt& remainder) {
     if (divisor.isZero()) {
-        raiseDivisionByZero(); // returns only when a handler resumes
-        quotient.setInt(0);
-        remainder.setInt(0);
+        divideByZero(quotient, remainder);
         return;
     }
     if (dividend.isZero()) {
@@ -322,7 +349,7 @@ void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, Big
     }
     if (&quotient == &remainder) {
         BigInt droppedRemainder;
-        divide(dividend, divisor, quotient, droppedRemainder);
+        quotientAndRemainder(dividend, divisor, quotient, droppedRemainder);
         return;
     }
     // No operand is overwritten before the whole division is done: a result that is an operand
@@ -330,14 +357,23 @@ void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, Big
     // operands the inner call redirects the remainder and hands it over first.
     if (&quotient == &dividend || &quotient == &divisor) {
         BigInt temporaryQuotient;
-        divide(dividend, divisor, temporaryQuotient, remainder);
+        quotientAndRemainder(dividend, divisor, temporaryQuotient, remainder);
         temporaryQuotient.moveTo(quotient);
         return;
     }
     if (&remainder == &dividend || &remainder == &divisor) {
         BigInt temporaryRemainder;
-        divide(dividend, divisor, quotient, temporaryRemainder);
+        quotientAndRemainder(dividend, divisor, quotient, temporaryRemainder);
         temporaryRemainder.moveTo(remainder);
+        return;
+    }
+    // A full-width positive operand is divided as the same value one word wider, in a copy
+    // (no result is an operand by now), and the results take the shapes of that value.
+    if (invariant::needsWidening(dividend) || invariant::needsWidening(divisor)) [[unlikely]] {
+        BigInt wideDividend;
+        BigInt wideDivisor;
+        quotientAndRemainder(invariant::widened(dividend, wideDividend),
+                             invariant::widened(divisor, wideDivisor), quotient, remainder);
         return;
     }
     if (dividend.bitLength < 0 || divisor.bitLength < 0) {
@@ -345,6 +381,29 @@ void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, Big
         return;
     }
     divideMagnitudes(dividend, divisor, quotient, remainder);
+}
+
+} // namespace
+
+void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, BigInt& remainder) {
+    invariant::checkOperand(dividend);
+    invariant::checkOperand(divisor);
+    if (divisor.isZero()) {
+        divideByZero(quotient, remainder); // raised before anything is written
+        return;
+    }
+    try {
+        quotientAndRemainder(dividend, divisor, quotient, remainder);
+    } catch (...) {
+        // A fault may strike between the steps, with the results half formed; a result that is
+        // an operand was formed in a temporary and is untouched.
+        for (BigInt* result : {&quotient, &remainder}) {
+            if (result != &dividend && result != &divisor) {
+                result->setInt(0);
+            }
+        }
+        throw;
+    }
 }
 
 } // namespace bigint

@@ -22,6 +22,7 @@
 // schoolbook multiplication, which at these sizes costs less than splitting them again.
 #include <bigint/bigint.h>
 
+#include "invariant.h"
 #include "word.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ namespace bigint {
 using word::Word;
 
 namespace {
+
+void product(const BigInt& a, const BigInt& b, BigInt& result);
 
 /// Both factors positive, one of at most 32 bits; result is another object holding zero.
 void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
@@ -91,7 +94,7 @@ void multiplyPartial(const BigInt& a, const BigInt& b, BigInt& result) {
         b.wordsNeeded() <= SCHOOLBOOK_WORDS) {
         multiplySchoolbook(a, b, result);
     } else {
-        multiply(a, b, result);
+        product(a, b, result);
     }
 }
 
@@ -144,11 +147,19 @@ void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
     add(result, lo, result);
 }
 
-} // namespace
-
-void multiply(const BigInt& a, const BigInt& b, BigInt& result) {
+/// The dispatch of multiply on operands that have passed its entry checks: zero, the
+/// full-width form, signs and aliasing, then the method.
+void product(const BigInt& a, const BigInt& b, BigInt& result) {
     if (a.isZero() || b.isZero()) {
         result.setInt(0);
+        return;
+    }
+    // A full-width positive factor is multiplied as the value one word wider: the methods read
+    // wordsNeeded() words of a factor, which must all be its own.
+    if (invariant::needsWidening(a) || invariant::needsWidening(b)) [[unlikely]] {
+        BigInt wideA;
+        BigInt wideB;
+        product(invariant::widened(a, wideA), invariant::widened(b, wideB), result);
         return;
     }
     // A negated copy stands in the place of the factor it replaces, so the order a, b is kept.
@@ -159,26 +170,26 @@ void multiply(const BigInt& a, const BigInt& b, BigInt& result) {
         if (b.bitLength < 0) {
             BigInt magnitudeB(b);
             magnitudeB.negate();
-            multiply(magnitudeA, magnitudeB, result);
+            product(magnitudeA, magnitudeB, result);
             return;
         }
-        multiply(magnitudeA, b, result);
+        product(magnitudeA, b, result);
         result.negate();
         return;
     }
     if (b.bitLength < 0) {
         BigInt magnitudeB(b);
         magnitudeB.negate();
-        multiply(a, magnitudeB, result);
+        product(a, magnitudeB, result);
         result.negate();
         return;
     }
     // Both positive. A result that is a factor would be overwritten while it is still read, so
     // the product is formed in a temporary and handed over.
     if (&result == &a || &result == &b) {
-        BigInt product;
-        multiply(a, b, product);
-        product.moveTo(result);
+        BigInt temporary;
+        product(a, b, temporary);
+        temporary.moveTo(result);
         return;
     }
     result.setInt(0);
@@ -186,6 +197,20 @@ void multiply(const BigInt& a, const BigInt& b, BigInt& result) {
         multiplyShort(a, b, result);
     } else {
         multiplyKaratsuba(a, b, result);
+    }
+}
+
+} // namespace
+
+void multiply(const BigInt& a, const BigInt& b, BigInt& result) {
+    invariant::checkOperand(a);
+    invariant::checkOperand(b);
+    try {
+        product(a, b, result);
+    } catch (...) {
+        // A fault may strike between the partial products, with the result half formed.
+        result.setInt(0);
+        throw;
     }
 }
 

@@ -14,21 +14,6 @@ using word::ALL_ONES;
 using word::signFill;
 using word::TOP_BIT;
 
-void checkValid([[maybe_unused]] const BigInt& value) noexcept {
-#ifndef NDEBUG
-    assert(value.wordCount >= 1 && value.wordCount <= MAX_WORDS && "wordCount out of range");
-    assert(value.bitLength >= -1024 && value.bitLength <= 1024 && "bitLength out of range");
-    const bool fullWidthPositive =
-        value.bitLength == static_cast<std::int32_t>(32 * value.wordCount) &&
-        (value.words[value.wordCount - 1] & TOP_BIT) != 0;
-    if (!fullWidthPositive) {
-        BigInt copy(value);
-        copy.normalize();
-        assert(copy.bitLength == value.bitLength && "bitLength is not the code of the words");
-    }
-#endif
-}
-
 void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept {
     assertValid(value);
     // Every word is read and then kept or replaced by the fill: no loop bound depends on the

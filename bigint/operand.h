@@ -21,6 +21,7 @@
 
 #include <bigint/bigint.h>
 
+#include "invariant.h"
 #include "word.h"
 
 #include <cstdint>
@@ -33,21 +34,9 @@ using word::Word;
 /// Limbs of a magnitude below 2^1024: 16 of 64 bits, or 32 of 32 bits.
 inline constexpr std::uint32_t MAGNITUDE_LIMBS = MAX_WORDS / word::WORDS_PER_LIMB;
 
-/// Checks that `value` is in the normalised form or the full-width positive form, by asserts.
-void checkValid(const BigInt& value) noexcept;
-
-/// Asserts, in a debug build, that `value` is in the normalised form or the full-width
-/// positive form; a release build does nothing here.
-inline void assertValid([[maybe_unused]] const BigInt& value) noexcept {
-#ifndef NDEBUG
-    checkValid(value);
-#endif
-}
-
-/// The words of the array that hold the value: wordCount, at most MAX_WORDS.
-[[nodiscard]] inline std::uint32_t storedWords(const BigInt& value) noexcept {
-    return value.wordCount < MAX_WORDS ? value.wordCount : MAX_WORDS;
-}
+// The checks that both layers make of an object: see invariant.h.
+using invariant::assertValid;
+using invariant::storedWords;
 
 /// How many words hold the value with its sign bit: wordsNeeded(), which is wordCount + 1 for
 /// the full-width positive form; at most MAX_WORDS + 1.

@@ -1,18 +1,57 @@
 // The representation: construction, copying, sizing, inspection and normalize.
 #include <bigint/bigint.h>
 
+#include "invariant.h"
 #include "word.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <limits>
 
 namespace bigint {
 
+using invariant::assertValid;
+using invariant::checkOperand;
+using invariant::storedWords;
 using word::ALL_ONES;
 using word::signFill;
 using word::TOP_BIT;
 using word::Word;
+
+namespace invariant {
+
+std::int32_t codeOfWords(const Word* words, std::uint32_t count) noexcept {
+    assert(count >= 1 && count <= MAX_WORDS);
+    const Word fill = (words[count - 1] & TOP_BIT) != 0 ? ALL_ONES : 0;
+    // Step down past the sign fill; the first word that differs holds the top of the value.
+    std::uint32_t i = count;
+    while (i > 0 && words[i - 1] == fill) {
+        --i;
+    }
+    if (i == 0) {
+        return fill == 0 ? 0 : -1;
+    }
+    const Word highest = words[i - 1];
+    const auto below = static_cast<std::int32_t>(32 * (i - 1));
+    if (fill == 0) {
+        return below + std::bit_width(highest);
+    }
+    // The significant bits of the complement, plus the sign bit.
+    return -(below + std::bit_width(static_cast<Word>(~highest)) + 1);
+}
+
+bool isValid(const BigInt& value) noexcept {
+    if (!withinCapacity(value)) {
+        return false;
+    }
+    if (isFullWidth(value)) {
+        return (value.words[value.wordCount - 1] & TOP_BIT) != 0;
+    }
+    return codeOfWords(value.words, value.wordCount) == value.bitLength;
+}
+
+} // namespace invariant
 
 namespace {
 
@@ -33,7 +72,8 @@ BigInt::BigInt(const std::uint32_t* source, std::uint32_t count) {
 
 BigInt::BigInt(const BigInt& other) noexcept
     : wordCount(other.wordCount), bitLength(other.bitLength) {
-    std::copy_n(other.words, other.wordCount, words);
+    assertValid(other);
+    std::copy_n(other.words, storedWords(other), words);
 }
 
 BigInt& BigInt::setInt(std::int32_t value) noexcept {
@@ -57,22 +97,26 @@ void BigInt::setWords(const std::uint32_t* source, std::uint32_t count) {
 }
 
 BigInt& BigInt::assign(const BigInt& source) noexcept {
+    assertValid(source);
     if (&source != this) {
         wordCount = source.wordCount;
         bitLength = source.bitLength;
-        std::copy_n(source.words, source.wordCount, words);
+        std::copy_n(source.words, storedWords(source), words);
     }
     return *this;
 }
 
 void BigInt::moveTo(BigInt& destination) noexcept {
-    assert(&destination != this && "moveTo needs another object");
+    if (&destination == this) {
+        assertValid(*this);
+        return; // handed to itself, the value stays
+    }
     destination.assign(*this);
     setInt(0);
 }
 
 void BigInt::clearToWords(std::uint32_t count) {
-    assert(count >= 1 && "clearToWords needs at least one word");
+    count = std::max(count, 1U);
     // Checked before anything changes, so that an object that met the fault keeps a
     // wordCount within the array.
     if (count > MAX_WORDS) {
@@ -84,6 +128,7 @@ void BigInt::clearToWords(std::uint32_t count) {
 }
 
 void BigInt::resize(std::uint32_t count) {
+    checkOperand(*this);
     count = std::max(count, 1U);
     if (count > MAX_WORDS) {
         raiseCapacityOverflow();
@@ -97,23 +142,37 @@ void BigInt::resize(std::uint32_t count) {
 }
 
 bool BigInt::testBit(std::uint32_t index) const noexcept {
+    assertValid(*this);
     assert(index < 32 * wordCount && "testBit past the words in use");
-    return (words[index / 32] >> (index % 32)) & 1;
+    const std::uint32_t word = index / 32;
+    if (word >= storedWords(*this)) {
+        return bitLength < 0; // the sign fill, rather than a read past the words in use
+    }
+    return (words[word] >> (index % 32)) & 1;
 }
 
 std::int32_t compare(const BigInt& a, const BigInt& b) noexcept {
+    assertValid(a);
+    assertValid(b);
     if (a.bitLength != b.bitLength) {
-        // The code is monotone in the value, so its difference orders the two.
-        return a.bitLength - b.bitLength;
+        // The code is monotone in the value, so its difference orders the two. Formed wider,
+        // so that codes beyond the capacity cannot overflow it.
+        const std::int64_t difference = std::int64_t{a.bitLength} - b.bitLength;
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(difference, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
     }
     if (a.bitLength == 0 || a.bitLength == -1) {
         return 0; // two zeros or two values -1
     }
     // Same sign and size: the words above the highest bit that differs from the sign are the
-    // same sign fill in both, so the comparison starts at the word holding that bit.
-    const std::uint32_t top = a.bitLength > 0 ? (static_cast<std::uint32_t>(a.bitLength) - 1) / 32
-                                              : (static_cast<std::uint32_t>(-a.bitLength) - 2) / 32;
-    for (std::uint32_t i = top + 1; i-- > 0;) {
+    // same sign fill in both, so the comparison starts at the word holding that bit. The code
+    // is negated as an unsigned number, so that no code overflows; the words read stay within
+    // those that both objects hold, whatever their codes claim.
+    const auto code = static_cast<std::uint32_t>(a.bitLength);
+    const std::uint32_t top = a.bitLength > 0 ? (code - 1) / 32 : (0 - code - 2) / 32;
+    const std::uint32_t count = std::min({top + 1, storedWords(a), storedWords(b)});
+    for (std::uint32_t i = count; i-- > 0;) {
         if (a.words[i] != b.words[i]) {
             return a.words[i] < b.words[i] ? -1 : 1;
         }
@@ -130,25 +189,10 @@ bool BigInt::isGreater(const BigInt& other) const noexcept {
 }
 
 void BigInt::normalize() noexcept {
-    const std::uint32_t top = wordCount - 1;
-    const Word fill = (words[top] & TOP_BIT) != 0 ? ALL_ONES : 0;
-    // Step down past the sign fill; the first word that differs holds the top of the value.
-    std::uint32_t i = top + 1;
-    while (i > 0 && words[i - 1] == fill) {
-        --i;
-    }
-    if (i == 0) {
-        bitLength = fill == 0 ? 0 : -1;
-        return;
-    }
-    const Word highest = words[i - 1];
-    const auto below = static_cast<std::int32_t>(32 * (i - 1));
-    if (fill == 0) {
-        bitLength = below + std::bit_width(highest);
-    } else {
-        // The significant bits of the complement, plus the sign bit.
-        bitLength = -(below + std::bit_width(static_cast<Word>(~highest)) + 1);
-    }
+    // bitLength may hold anything: it is what is recomputed.
+    assert(wordCount >= 1 && wordCount <= MAX_WORDS && "normalize needs 1 to MAX_WORDS words");
+    const std::uint32_t count = storedWords(*this);
+    bitLength = count == 0 ? 0 : invariant::codeOfWords(words, count);
 }
 
 } // namespace bigint

@@ -15,6 +15,7 @@
 #include <bigint/bigint.h>
 
 #include "digits.h"
+#include "invariant.h"
 #include "word.h"
 
 #include <algorithm>
@@ -92,6 +93,18 @@ std::uint32_t parseDigits(const char* text, Radix radix, std::uint32_t* words) {
     return wordCount;
 }
 
+/// -value in `copy`, for a negative value.
+const BigInt& negated(const BigInt& value, BigInt& copy) {
+    copy.assign(value);
+    copy.negate();
+    if (copy.bitLength < 0) {
+        // Only an object whose bitLength is at odds with its words: a magnitude that reads as
+        // negative could need a longer text than the caller's buffer holds.
+        raiseCapacityOverflow();
+    }
+    return copy;
+}
+
 } // namespace
 
 void BigInt::setText(const char* text, std::uint32_t radix) {
@@ -105,8 +118,8 @@ void BigInt::setText(const char* text, std::uint32_t radix) {
     // step is taken on its own. It also decides the shape: the addition leaves one word more
     // than the wider of value * radix and the digit needs.
     setInt(0);
-    if (!isValidRadix(radix)) {
-        return;
+    if (text == nullptr || !isValidRadix(radix)) {
+        return; // no text is the empty text
     }
     const bool negative = *text == '-';
     if (negative) {
@@ -129,6 +142,7 @@ void BigInt::setText(const char* text, std::uint32_t radix) {
 }
 
 void BigInt::toText(char* buffer, std::uint32_t radix) const {
+    invariant::checkOperand(*this);
     if (isZero()) {
         buffer[0] = '0';
         buffer[1] = '\0';
@@ -138,9 +152,14 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
         buffer[0] = '\0';
         return;
     }
-    BigInt magnitude(*this);
+    // The magnitude in normalised form, so that its wordsNeeded() words are its own: the
+    // negation, or the full-width positive form one word wider. Either is capacity overflow,
+    // before anything is written, where it would need a 33rd word (-2^1023, and full-width
+    // values of MAX_WORDS words).
+    BigInt copy;
+    const BigInt& magnitude =
+        bitLength < 0 ? negated(*this, copy) : invariant::widened(*this, copy);
     if (bitLength < 0) {
-        magnitude.negate(); // capacity overflow for -2^1023, before anything is written
         *buffer++ = '-';
     }
     const std::uint32_t used = magnitude.wordsNeeded();

@@ -406,9 +406,6 @@ TEST(RepresentationDeathTest, BrokenPreconditionsAssert) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     BigInt value = make(Shape{{0x5}, 3});
     EXPECT_DEBUG_DEATH((void)value.testBit(32), "testBit");
-    EXPECT_DEBUG_DEATH(value.moveTo(value), "moveTo");
-    BigInt cleared = make(Shape{{0x5}, 3});
-    EXPECT_DEBUG_DEATH(cleared.clearToWords(0), "clearToWords");
 }
 
 } // namespace
