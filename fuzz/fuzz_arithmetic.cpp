@@ -6,12 +6,13 @@
 //   pattern     which arguments are one object (reduced modulo the patterns of the operation)
 //   parameter   the word count of shiftLeftWords, the repetitions of shiftLeftOne
 //   flags       bit 0, 1: double a, b first (a positive value whose top word has bit 30 set
-//               then enters in the full-width positive form), for the operands that accept it;
+//               then enters in the full-width positive form, which every operation takes);
 //               bit 2: a zero divisor meets a fault handler that resumes
 //   a, b        two values, see readValue
 //
 // Every call must either leave the value GMP computes, in normalised form, with the operands
-// that are not results untouched, or raise capacity overflow with those operands untouched.
+// that are not results untouched, or raise capacity overflow with those operands untouched and
+// every result holding its former value or zero in normalised form.
 // Where a limit is documented exactly (add, subtract, negate and both shifts) the overflow
 // must happen exactly there; elsewhere (multiply, divide) it is only forbidden below the
 // documented bound. The result's wordCount must be the one its method leaves, worked out here
@@ -58,7 +59,25 @@ mpz_class valueOf(const BigInt& value) {
     return value.bitLength > 0 ? toMpzUnsigned(value) : toMpz(value);
 }
 
+/// The full-width positive form: positive, bit 31 of the top word set.
+bool isFullWidth(const BigInt& value) {
+    return value.bitLength > 0 && (value.words[value.wordCount - 1] & 0x80000000U) != 0;
+}
+
+/// The wordCount in which the operations that compute with a value take it: one word more
+/// for the full-width positive form.
+std::uint32_t heldWords(const BigInt& value) {
+    return value.wordCount + (isFullWidth(value) ? 1 : 0);
+}
+
 const mpz_class MOST_NEGATIVE = -power(32 * MAX_WORDS - 1); // -2^1023
+
+/// A magnitude of 2^1023 or more, which needs a 33rd word with its sign: -2^1023, and the
+/// full-width values of MAX_WORDS words. Wherever an operation needs such a value it meets
+/// capacity overflow.
+bool needs33Words(const mpz_class& value) {
+    return !below(value, 32 * MAX_WORDS - 1);
+}
 
 /// Runs `call`; true when it raised capacity overflow.
 template <class Call> bool raisesOverflow(Call&& call) {
@@ -76,18 +95,27 @@ struct Limits {
     bool mustRaise;
 };
 
-/// The checks after a call: the outcome against the limits, the result's value, and the
-/// operands that are not results untouched. A result that met the fault must still have a
-/// wordCount within the array.
+/// A result after a fault holds its former fields or zero in normalised form.
+void expectFormerOrZero(const BigInt& result, const Snapshot& former, const std::string& what) {
+    if (Snapshot(result) == former) {
+        return;
+    }
+    if (result.wordCount < 1 || result.wordCount > MAX_WORDS || toMpz(result) != 0 ||
+        result.bitLength != 0) {
+        fail(what + ": after the fault a result holds " + Snapshot(result).describe() +
+             ", neither its former value (" + former.describe() + ") nor zero");
+    }
+}
+
+/// The checks after a call: the outcome against the limits and the result's value; after a
+/// fault, the result's former value or zero.
 void checkOutcome(const std::string& what, bool raised, const Limits& limits, const BigInt& result,
-                  const mpz_class& expected) {
+                  const Snapshot& former, const mpz_class& expected) {
     if (raised) {
         if (!limits.mayRaise) {
             fail(what + ": capacity overflow where the result " + text(expected) + " fits");
         }
-        if (result.wordCount < 1 || result.wordCount > MAX_WORDS) {
-            fail(what + ": a result left with wordCount " + std::to_string(result.wordCount));
-        }
+        expectFormerOrZero(result, former, what);
         return;
     }
     if (limits.mustRaise) {
@@ -178,7 +206,9 @@ void runBinary(Operation operation, const BigInt& a, const BigInt& b, std::uint8
         function = bigint::multiply;
         expected = valueA * valueB;
         limits.mayRaise = !below(expected, 991);
-        limits.mustRaise = false;
+        // A factor that needs a 33rd word cannot be multiplied by anything but zero.
+        limits.mustRaise =
+            (needs33Words(valueA) && valueB != 0) || (needs33Words(valueB) && valueA != 0);
         expectedWords = productWords(valueA, valueB);
         break;
     }
@@ -191,9 +221,11 @@ void runBinary(Operation operation, const BigInt& a, const BigInt& b, std::uint8
     BigInt separate = junk();
     const Snapshot beforeX(x);
     const Snapshot beforeY(y);
+    const Snapshot beforeSeparate(separate);
     const bool referenceRaised =
         raisesOverflow([&] { function(x, sameOperand ? x : y, separate); });
-    checkOutcome(name + " into a separate object", referenceRaised, limits, separate, expected);
+    checkOutcome(name + " into a separate object", referenceRaised, limits, separate,
+                 beforeSeparate, expected);
     if (!referenceRaised && expectedWords != 0 && separate.wordCount != expectedWords) {
         fail(name + ": wordCount " + std::to_string(separate.wordCount) + ", expected " +
              std::to_string(expectedWords));
@@ -208,28 +240,32 @@ void runBinary(Operation operation, const BigInt& a, const BigInt& b, std::uint8
     BigInt ax(a);
     BigInt ay(b);
     BigInt* result = nullptr;
+    const Snapshot* former = nullptr;
     bool raised = false;
     switch (pattern) {
     case RESULT_A:
         raised = raisesOverflow([&] { function(ax, ay, ax); });
         result = &ax;
+        former = &beforeX;
         expectUnchanged(ay, beforeY, name + ": operand b");
         break;
     case RESULT_B:
         raised = raisesOverflow([&] { function(ax, ay, ay); });
         result = &ay;
+        former = &beforeY;
         expectUnchanged(ax, beforeX, name + ": operand a");
         break;
     default:
         raised = raisesOverflow([&] { function(ax, ax, ax); });
         result = &ax;
+        former = &beforeX;
         break;
     }
     if (raised != referenceRaised) {
         fail(name + ": aliased call " + (raised ? "raised" : "returned") +
              ", the call into a separate object did not");
     }
-    checkOutcome(name + " aliased", raised, limits, *result, expected);
+    checkOutcome(name + " aliased", raised, limits, *result, *former, expected);
     if (!raised && !(Snapshot(*result) == Snapshot(separate))) {
         fail(name + ": aliased result " + Snapshot(*result).describe() + ", separate result " +
              Snapshot(separate).describe());
@@ -343,8 +379,8 @@ void runDivide(const BigInt& a, const BigInt& b, std::uint8_t patternByte, bool 
 
     // Object 0 holds a, object 1 holds b unless it is a result only; results start as junk.
     std::array<BigInt, 4> objects = {a, sameOperand ? junk() : b, junk(), junk()};
-    const mpz_class dividend = toMpz(a);
-    const mpz_class divisor = sameOperand ? dividend : toMpz(b);
+    const mpz_class dividend = valueOf(a);
+    const mpz_class divisor = sameOperand ? dividend : valueOf(b);
     const std::string name = "divide(" + text(dividend) + ", " + text(divisor) + ") pattern " +
                              std::to_string(patternByte % DIVIDE_PATTERNS.size());
 
@@ -395,10 +431,12 @@ void runDivide(const BigInt& a, const BigInt& b, std::uint8_t patternByte, bool 
     mpz_class remainder;
     mpz_fdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(),
                 divisor.get_mpz_t());
-    // Divisors below 2^990 in magnitude never meet capacity overflow unless an operand is
-    // -2^1023, whose magnitude needs a 33rd word; larger divisors may, depending on the running
-    // remainders. (This covers every case with operands and results below 2^990.)
-    const Limits limits{!below(divisor, 990) || dividend == MOST_NEGATIVE, false};
+    // Divisors below 2^990 in magnitude never meet capacity overflow unless an operand needs a
+    // 33rd word (-2^1023, 2^1023 and above), which always does; larger divisors may, depending
+    // on the running remainders. (This covers every case with operands and results below
+    // 2^990.)
+    const bool operandTooWide = needs33Words(dividend) || needs33Words(divisor);
+    const Limits limits{!below(divisor, 990) || operandTooWide, operandTooWide && dividend != 0};
 
     // The reference: four separate objects.
     BigInt referenceDividend(a);
@@ -409,11 +447,13 @@ void runDivide(const BigInt& a, const BigInt& b, std::uint8_t patternByte, bool 
         bigint::divide(referenceDividend, referenceDivisor, referenceQuotient, referenceRemainder);
     });
     checkOutcome(name + " quotient (separate)", referenceRaised, limits, referenceQuotient,
-                 quotient);
-    if (!referenceRaised) {
+                 before[2], quotient);
+    if (referenceRaised) {
+        expectFormerOrZero(referenceRemainder, before[3], name + " remainder (separate)");
+    } else {
         expectValue(referenceRemainder, remainder, name + " remainder (separate)");
         const DivisionShape shape =
-            divideShape({dividend, a.wordCount}, {divisor, (sameOperand ? a : b).wordCount});
+            divideShape({dividend, heldWords(a)}, {divisor, heldWords(sameOperand ? a : b)});
         if (referenceQuotient.wordCount != shape.quotientWords ||
             referenceRemainder.wordCount != shape.remainderWords) {
             fail(name + ": quotient and remainder in " +
@@ -431,6 +471,9 @@ void runDivide(const BigInt& a, const BigInt& b, std::uint8_t patternByte, bool 
              ", the call with separate objects did not");
     }
     if (raised) {
+        for (std::uint8_t id : {quotientId, remainderId}) {
+            expectFormerOrZero(objects[id], before[id], name + " aliased");
+        }
         return;
     }
     // The quotient wins where quotient and remainder are one object.
@@ -501,12 +544,12 @@ void runInPlace(const std::string& name, BigInt& value, const mpz_class& expecte
 
 void runNegate(const BigInt& a) {
     BigInt value(a);
-    const mpz_class exact = toMpz(a);
-    // Only the most negative value of its wordCount grows, by one word, which -2^1023 in
-    // MAX_WORDS words cannot.
-    const bool grows = exact == -power(32 * a.wordCount - 1);
-    runInPlace("negate(" + text(exact) + ")", value, -exact, exact == MOST_NEGATIVE, false,
-               a.wordCount + (grows ? 1 : 0), [&] { value.negate(); });
+    const mpz_class exact = valueOf(a);
+    // Only the most negative value of its wordCount and the full-width positive form grow, by
+    // one word, which they cannot at MAX_WORDS words.
+    const bool grows = exact == -power(32 * a.wordCount - 1) || isFullWidth(a);
+    runInPlace("negate(" + text(exact) + ")", value, -exact, grows && a.wordCount == MAX_WORDS,
+               false, a.wordCount + (grows ? 1 : 0), [&] { value.negate(); });
 }
 
 void runShiftLeftOne(const BigInt& a, std::uint8_t parameter) {
@@ -572,15 +615,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BigInt a = readValue(in);
     BigInt b = readValue(in);
 
-    // The full-width positive form only where it is accepted: either operand of add and
-    // compare, the first of subtract, the operand of both shifts.
-    const bool widenA = operation == ADD || operation == SUBTRACT || operation == COMPARE ||
-                        operation == SHIFT_LEFT_ONE || operation == SHIFT_LEFT_WORDS;
-    const bool widenB = operation == ADD || operation == COMPARE;
-    if (widenA && (flags & 1U) != 0) {
+    // The full-width positive form, which every operation takes.
+    if ((flags & 1U) != 0) {
         doubleIfPositive(a);
     }
-    if (widenB && (flags & 2U) != 0) {
+    if ((flags & 2U) != 0) {
         doubleIfPositive(b);
     }
 

@@ -6,7 +6,9 @@
 //   format radix   below 0xC0 the parse radix; 0xC0 to 0xEF a radix 0 to 39; above, a large one
 //   origin         bit 7 clear: the rest of the input is the text (up to its first NUL), and
 //                  bits 0-1 pick what the object held before setText; bit 7 set: the value is
-//                  read as words (see readValue in oracle.h) and only formatted
+//                  read as words (see readValue in oracle.h) and only formatted, doubled first
+//                  when bit 6 is set (a positive value whose top word has bit 30 set then
+//                  enters in the full-width positive form)
 #include "oracle.h"
 
 #include <bigint/bigint.h>
@@ -55,15 +57,17 @@ constexpr char UNWRITTEN = '\x5A';
 /// Formats `value` in `radix` and checks the text, that nothing beyond its terminator was
 /// written, that the value is unchanged, and that parsing the text gives the value back.
 void checkFormat(const BigInt& value, std::uint32_t radix) {
-    const mpz_class exact = toMpz(value);
+    // The words as an unsigned number for a positive value: the full-width positive form too.
+    const mpz_class exact = value.bitLength > 0 ? toMpzUnsigned(value) : toMpz(value);
     const Snapshot before(value);
     const std::string name = "toText(" + text(exact) + ", " + std::to_string(radix) + ")";
     char buffer[BUFFER_SIZE];
     std::memset(buffer, UNWRITTEN, sizeof buffer);
 
-    // -2^1023 has no magnitude within MAX_WORDS words, and nothing may be written before the
-    // fault; an invalid radix gives empty text before the magnitude is formed.
-    const bool mustRaise = exact == -power(32 * MAX_WORDS - 1) && validRadix(radix);
+    // -2^1023 has no magnitude within MAX_WORDS words, nor a full-width value of MAX_WORDS
+    // words a form one word wider, and nothing may be written before the fault; an invalid
+    // radix gives empty text before the magnitude is formed.
+    const bool mustRaise = !below(exact, 32 * MAX_WORDS - 1) && validRadix(radix);
     bool raised = false;
     try {
         value.toText(buffer, radix);
@@ -133,12 +137,14 @@ void checkParse(const std::string& input, std::uint32_t radix, std::uint8_t form
     } catch (const bigint::CapacityOverflow&) {
         freshRaised = true;
     }
-    // Capacity overflow exactly where the accumulated value times the radix reaches 2^991.
+    // Capacity overflow exactly where the accumulated value times the radix reaches 2^991,
+    // and the object that met it is left zero.
     if (reusedRaised != expected.beyondLimit || freshRaised != expected.beyondLimit) {
         fail(name + (expected.beyondLimit ? ": did not raise capacity overflow beyond the limit"
                                           : ": raised capacity overflow within the limit"));
     }
     if (expected.beyondLimit) {
+        expectValue(reused, 0, name + ": after capacity overflow");
         return;
     }
     expectValue(fresh, expected.value, name + " (construction)");
@@ -171,7 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             : radixOf(formatSelector < 0xF0 ? formatSelector - 0xC0 : formatSelector);
     const std::uint8_t origin = in.byte();
     if ((origin & 0x80U) != 0) {
-        checkFormat(readValue(in), formatRadix);
+        BigInt value = readValue(in);
+        if ((origin & 0x40U) != 0 && value.bitLength > 0) {
+            value.shiftLeftOne(); // a positive value never carries out of its top word
+        }
+        checkFormat(value, formatRadix);
         return 0;
     }
     checkParse(in.rest(), radix, origin, formatRadix);

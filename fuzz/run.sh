@@ -26,7 +26,7 @@ trap 'rm -rf "$scratch"' EXIT
 # stack for each of them, instead of a deep one, more than doubles the executions per second.
 export ASAN_OPTIONS="malloc_context_size=2${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
-targets=(fuzz_arithmetic fuzz_value fuzz_text fuzz_dialogue)
+targets=(fuzz_arithmetic fuzz_value fuzz_text fuzz_dialogue fuzz_objects)
 failed=()
 for target in "${targets[@]}"; do
     binary=$build/fuzz/$target
