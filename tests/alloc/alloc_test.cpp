@@ -8,6 +8,12 @@
 // the aliasing patterns. Everything else (GoogleTest, the strings of its messages, the building
 // of operands) runs outside the regions and allocates as usual.
 //
+// What it counts is the calls of those functions, the way C++ code takes heap memory; it does
+// not see malloc. That leaves one allocation out, and it is not the library's: a thrown
+// exception's object, which the C++ run-time allocates for every throw (libstdc++ takes it
+// from malloc, or from an emergency pool). So raising a fault takes heap memory once per
+// throw, while the library's own code takes none.
+//
 // Under the sanitizers the replacements stay: the program's own definitions of the allocation
 // functions take precedence over the ones that the sanitizer runtime brings, and they take
 // their memory from malloc and return it with free, which AddressSanitizer intercepts, so its
@@ -498,9 +504,10 @@ TEST(NoHeap, TheDialogue) {
     EXPECT_NE(transcript.find("The answer is 15"), std::string::npos) << transcript;
 }
 
-TEST(NoHeap, RaisingAFault) {
-    // The exception object itself comes from the run-time's own exception storage, not from
-    // operator new; its message is shared with a copy made at start-up.
+TEST(NoHeap, RaisingAFaultCallsNoAllocationFunction) {
+    // The library allocates nothing for a fault: the message of the exception is shared with
+    // a copy made at start-up. The exception object itself is the run-time's allocation, which
+    // this counter does not see (see the top of this file).
     std::uint32_t words[MAX_WORDS] = {};
     words[MAX_WORDS - 1] = 0x80000000U;
     const BigInt mostNegative(words, MAX_WORDS);
