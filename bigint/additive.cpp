@@ -145,8 +145,7 @@ std::uint32_t wordsNeededNegated(const BigInt& value) noexcept {
 /// result = a + b, or a - b when `negateB`: the sum a + (-b) formed without a copy of -b, read
 /// word by word as ~b + 1. Both give exactly what add(a, -b, result) would give.
 void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
-    checkOperand(a);
-    checkOperand(b);
+    invariant::checkOperands(a, b);
     if (negateB && b.isZero()) {
         negateB = false; // -0 is 0; the +1 of ~b + 1 would otherwise run off the top
     }

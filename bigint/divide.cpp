@@ -60,7 +60,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <initializer_list>
 
 namespace bigint {
 
@@ -68,14 +67,23 @@ using word::Word;
 
 namespace {
 
-void quotientAndRemainder(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                          BigInt& remainder);
-
 using limbs::divideLimbs;
 using word::Limb;
 using word::toLimbs;
 using word::toWords;
 using word::WORDS_PER_LIMB;
+
+/// Runs `steps`, which write the results; if they leave by an exception (capacity overflow, or
+/// a handler's own), both results are made zero before it travels on, never left half formed.
+template <class Steps> void zeroIfInterrupted(BigInt& quotient, BigInt& remainder, Steps&& steps) {
+    try {
+        steps();
+    } catch (...) {
+        quotient.setInt(0);
+        remainder.setInt(0);
+        throw;
+    }
+}
 
 /// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
 void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
@@ -149,25 +157,28 @@ void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
         takeTopBits(dividend, bit, divisorBits + 1, divisor.wordsNeeded(), remainder);
     }
 
-    for (;;) {
-        if (!remainder.isLess(divisor)) {
-            subtract(remainder, divisor, remainder);
-            quotient.words[bit / 32] |= Word{1} << (bit % 32);
-        }
-        if (bit == 0) {
-            break;
-        }
-        --bit;
-        remainder.shiftLeftOne();
-        if (dividend.testBit(bit)) {
-            // r was just doubled, so its bit 0 is clear and setting it keeps its length,
-            // unless r was zero.
-            remainder.words[0] |= 1;
-            if (remainder.bitLength == 0) {
-                remainder.bitLength = 1;
+    // A subtraction meets capacity overflow once r reaches 992 bits.
+    zeroIfInterrupted(quotient, remainder, [&] {
+        for (;;) {
+            if (!remainder.isLess(divisor)) {
+                subtract(remainder, divisor, remainder);
+                quotient.words[bit / 32] |= Word{1} << (bit % 32);
+            }
+            if (bit == 0) {
+                break;
+            }
+            --bit;
+            remainder.shiftLeftOne();
+            if (dividend.testBit(bit)) {
+                // r was just doubled, so its bit 0 is clear and setting it keeps its length,
+                // unless r was zero.
+                remainder.words[0] |= 1;
+                if (remainder.bitLength == 0) {
+                    remainder.bitLength = 1;
+                }
             }
         }
-    }
+    });
     quotient.normalize();
 }
 
@@ -250,7 +261,8 @@ bool hasItsTopBit(const BigInt& value) noexcept {
     return top / 32 < value.wordCount && (value.words[top / 32] >> (top % 32)) == 1;
 }
 
-/// Both operands positive, in normalised form, results distinct objects that are not operands.
+/// Both operands positive, with the words their bitLength needs; results distinct objects that
+/// are not operands.
 void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                       BigInt& remainder) {
     if (!hasItsTopBit(dividend) || !hasItsTopBit(divisor)) [[unlikely]] {
@@ -260,7 +272,7 @@ void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quo
         BigInt divisorAsItsWords(divisor);
         dividendAsItsWords.normalize();
         divisorAsItsWords.normalize();
-        quotientAndRemainder(dividendAsItsWords, divisorAsItsWords, quotient, remainder);
+        divide(dividendAsItsWords, divisorAsItsWords, quotient, remainder);
         return;
     }
     if (divisor.isGreater(dividend)) {
@@ -307,8 +319,8 @@ void divideSigned(const BigInt& dividend, const BigInt& divisor, BigInt& quotien
     const bool negativeDivisor = divisor.bitLength < 0;
     BigInt dividendCopy;
     BigInt divisorCopy;
-    quotientAndRemainder(magnitudeOf(dividend, dividendCopy), magnitudeOf(divisor, divisorCopy),
-                         quotient, remainder);
+    divide(magnitudeOf(dividend, dividendCopy), magnitudeOf(divisor, divisorCopy), quotient,
+           remainder);
 
     if (negativeDividend && negativeDivisor) {
         // -p = q' * (-d) + (-r'): the remainder takes the divisor's sign, the quotient stays.
@@ -318,11 +330,15 @@ void divideSigned(const BigInt& dividend, const BigInt& divisor, BigInt& quotien
     // Mixed signs: the exact quotient is negative, so a non-zero remainder rounds it down one
     // further, and the remainder becomes d - r' (positive d) or r' + d (negative d).
     if (!remainder.isZero()) {
-        if (negativeDividend) {
-            subtract(divisor, remainder, remainder);
-        } else {
-            add(remainder, divisor, remainder);
-        }
+        // d - r' and r' + d meet capacity overflow where d or r' needs all 32 words; q' + 1
+        // and the negations always fit.
+        zeroIfInterrupted(quotient, remainder, [&] {
+            if (negativeDividend) {
+                subtract(divisor, remainder, remainder);
+            } else {
+                add(remainder, divisor, remainder);
+            }
+        });
         increment(quotient);
     }
     quotient.negate();
@@ -335,9 +351,14 @@ void divideByZero(BigInt& quotient, BigInt& remainder) {
     remainder.setInt(0);
 }
 
-/// The front layer of divide, on operands that have passed its entry checks.
-void quotientAndRemainder(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                          BigInt& remainder) {
+/// divide for an operand whose words fall short of its bitLength: capacity overflow beyond
+/// the capacity; otherwise, for the full-width positive form, the division of the value held
+/// one word wider, whose shapes the results take. A zero divisor, or a zero dividend, decides
+/// the results before the value is needed.
+/// Out of line, so that its temporaries stay off the frame of every ordinary call.
+[[gnu::noinline]] void divideWidened(const BigInt& dividend, const BigInt& divisor,
+                                     BigInt& quotient, BigInt& remainder) {
+    invariant::checkOperands(dividend, divisor);
     if (divisor.isZero()) {
         divideByZero(quotient, remainder);
         return;
@@ -347,33 +368,50 @@ void quotientAndRemainder(const BigInt& dividend, const BigInt& divisor, BigInt&
         remainder.setInt(0);
         return;
     }
+    BigInt wideDividend;
+    BigInt wideDivisor;
+    divide(invariant::widened(dividend, wideDividend), invariant::widened(divisor, wideDivisor),
+           quotient, remainder);
+}
+
+} // namespace
+
+void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, BigInt& remainder) {
+    invariant::assertValid(dividend);
+    invariant::assertValid(divisor);
+    // The methods read wordsNeeded() words of an operand, which must all be its own.
+    if (!invariant::fitsItsWords(dividend) || !invariant::fitsItsWords(divisor)) [[unlikely]] {
+        divideWidened(dividend, divisor, quotient, remainder);
+        return;
+    }
+    if (divisor.isZero()) {
+        divideByZero(quotient, remainder); // raised before anything is written
+        return;
+    }
+    if (dividend.isZero()) {
+        quotient.setInt(0);
+        remainder.setInt(0);
+        return;
+    }
     if (&quotient == &remainder) {
         BigInt droppedRemainder;
-        quotientAndRemainder(dividend, divisor, quotient, droppedRemainder);
+        divide(dividend, divisor, quotient, droppedRemainder);
         return;
     }
     // No operand is overwritten before the whole division is done: a result that is an operand
-    // is formed in a temporary. The quotient is redirected first, so when both results are
-    // operands the inner call redirects the remainder and hands it over first.
+    // is formed in a temporary, which a fault leaves behind. The quotient is redirected first,
+    // so when both results are operands the inner call redirects the remainder and hands it
+    // over first.
     if (&quotient == &dividend || &quotient == &divisor) {
         BigInt temporaryQuotient;
-        quotientAndRemainder(dividend, divisor, temporaryQuotient, remainder);
+        divide(dividend, divisor, temporaryQuotient, remainder);
         temporaryQuotient.moveTo(quotient);
         return;
     }
     if (&remainder == &dividend || &remainder == &divisor) {
         BigInt temporaryRemainder;
-        quotientAndRemainder(dividend, divisor, quotient, temporaryRemainder);
+        divide(dividend, divisor, quotient, temporaryRemainder);
         temporaryRemainder.moveTo(remainder);
-        return;
-    }
-    // A full-width positive operand is divided as the same value one word wider, in a copy
-    // (no result is an operand by now), and the results take the shapes of that value.
-    if (invariant::needsWidening(dividend) || invariant::needsWidening(divisor)) [[unlikely]] {
-        BigInt wideDividend;
-        BigInt wideDivisor;
-        quotientAndRemainder(invariant::widened(dividend, wideDividend),
-                             invariant::widened(divisor, wideDivisor), quotient, remainder);
         return;
     }
     if (dividend.bitLength < 0 || divisor.bitLength < 0) {
@@ -381,29 +419,6 @@ void quotientAndRemainder(const BigInt& dividend, const BigInt& divisor, BigInt&
         return;
     }
     divideMagnitudes(dividend, divisor, quotient, remainder);
-}
-
-} // namespace
-
-void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, BigInt& remainder) {
-    invariant::checkOperand(dividend);
-    invariant::checkOperand(divisor);
-    if (divisor.isZero()) {
-        divideByZero(quotient, remainder); // raised before anything is written
-        return;
-    }
-    try {
-        quotientAndRemainder(dividend, divisor, quotient, remainder);
-    } catch (...) {
-        // A fault may strike between the steps, with the results half formed; a result that is
-        // an operand was formed in a temporary and is untouched.
-        for (BigInt* result : {&quotient, &remainder}) {
-            if (result != &dividend && result != &divisor) {
-                result->setInt(0);
-            }
-        }
-        throw;
-    }
 }
 
 } // namespace bigint

@@ -67,10 +67,31 @@ inline void checkOperand(const BigInt& value) {
     }
 }
 
+/// checkOperand for two objects.
+inline void checkOperands(const BigInt& a, const BigInt& b) {
+    assertValid(a);
+    assertValid(b);
+    if (!withinCapacity(a) || !withinCapacity(b)) [[unlikely]] {
+        raiseCapacityOverflow();
+    }
+}
+
 /// The words fall short of what bitLength needs: in a valid object, the full-width positive
 /// form, whose value is held one word wider by the operations that compute with it.
 [[nodiscard]] inline bool needsWidening(const BigInt& value) noexcept {
     return value.wordsNeeded() > value.wordCount;
+}
+
+/// wordCount within 1 to MAX_WORDS and bitLength within what those words hold with the sign
+/// (wordsNeeded() <= wordCount). True of every object in normalised form; false for the
+/// full-width positive form and for every object beyond the capacity. So one cheap test lets
+/// the operations that take the full-width form one word wider go straight on, and sends the
+/// rare rest to their slower path, which raises or widens.
+[[nodiscard]] constexpr bool fitsItsWords(const BigInt& value) noexcept {
+    // The bits a positive code counts, or the width minus one of a negative code: below
+    // 32 * wordCount exactly when wordsNeeded() <= wordCount.
+    const auto size = static_cast<std::uint32_t>(value.bitLength ^ (value.bitLength >> 31));
+    return value.wordCount >= 1 && value.wordCount <= MAX_WORDS && size < 32 * value.wordCount;
 }
 
 /// `value` itself, or, where it needs widening, a copy of it in `copy` grown to the words its

@@ -34,8 +34,6 @@ using word::Word;
 
 namespace {
 
-void product(const BigInt& a, const BigInt& b, BigInt& result);
-
 /// Both factors positive, one of at most 32 bits; result is another object holding zero.
 void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
     // b multiplies when a has at least 32 bits and b at most 32; a multiplies otherwise. Either
@@ -94,7 +92,7 @@ void multiplyPartial(const BigInt& a, const BigInt& b, BigInt& result) {
         b.wordsNeeded() <= SCHOOLBOOK_WORDS) {
         multiplySchoolbook(a, b, result);
     } else {
-        product(a, b, result);
+        multiply(a, b, result);
     }
 }
 
@@ -143,23 +141,44 @@ void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
     subtract(mid, lo, mid); // xHigh * yLow + xLow * yHigh
     mid.shiftLeftWords(half);
     hi.shiftLeftWords(2 * half);
-    add(hi, mid, result);
-    add(result, lo, result);
+    // The result is written by the last addition alone, which meets capacity overflow, if at
+    // all, before it writes anything: a fault on the way leaves the result zero.
+    add(hi, mid, mid);
+    add(mid, lo, result);
 }
 
-/// The dispatch of multiply on operands that have passed its entry checks: zero, the
-/// full-width form, signs and aliasing, then the method.
-void product(const BigInt& a, const BigInt& b, BigInt& result) {
+/// multiply for a factor whose words fall short of its bitLength: capacity overflow beyond the
+/// capacity; otherwise, for the full-width positive form, the product of the value held one
+/// word wider.
+/// Out of line, so that its temporaries stay off the frame of every ordinary call.
+[[gnu::noinline]] void multiplyWidened(const BigInt& a, const BigInt& b, BigInt& result) {
+    invariant::checkOperands(a, b);
     if (a.isZero() || b.isZero()) {
         result.setInt(0);
         return;
     }
-    // A full-width positive factor is multiplied as the value one word wider: the methods read
-    // wordsNeeded() words of a factor, which must all be its own.
-    if (invariant::needsWidening(a) || invariant::needsWidening(b)) [[unlikely]] {
-        BigInt wideA;
-        BigInt wideB;
-        product(invariant::widened(a, wideA), invariant::widened(b, wideB), result);
+    BigInt wideA;
+    BigInt wideB;
+    multiply(invariant::widened(a, wideA), invariant::widened(b, wideB), result);
+}
+
+} // namespace
+
+// A fault leaves the result as it was or zero: every path writes the caller's result only
+// where nothing can fail any more (the sign is restored by a negation that never grows, an
+// aliased product is handed over at the end), or after it has set it to zero and before a
+// last step that raises before it writes (short multiplication sizes the result first, the
+// Karatsuba combination ends with one addition into it).
+void multiply(const BigInt& a, const BigInt& b, BigInt& result) {
+    invariant::assertValid(a);
+    invariant::assertValid(b);
+    // The methods read wordsNeeded() words of a factor, which must all be its own.
+    if (!invariant::fitsItsWords(a) || !invariant::fitsItsWords(b)) [[unlikely]] {
+        multiplyWidened(a, b, result);
+        return;
+    }
+    if (a.isZero() || b.isZero()) {
+        result.setInt(0);
         return;
     }
     // A negated copy stands in the place of the factor it replaces, so the order a, b is kept.
@@ -170,17 +189,17 @@ void product(const BigInt& a, const BigInt& b, BigInt& result) {
         if (b.bitLength < 0) {
             BigInt magnitudeB(b);
             magnitudeB.negate();
-            product(magnitudeA, magnitudeB, result);
+            multiply(magnitudeA, magnitudeB, result);
             return;
         }
-        product(magnitudeA, b, result);
+        multiply(magnitudeA, b, result);
         result.negate();
         return;
     }
     if (b.bitLength < 0) {
         BigInt magnitudeB(b);
         magnitudeB.negate();
-        product(a, magnitudeB, result);
+        multiply(a, magnitudeB, result);
         result.negate();
         return;
     }
@@ -188,7 +207,7 @@ void product(const BigInt& a, const BigInt& b, BigInt& result) {
     // the product is formed in a temporary and handed over.
     if (&result == &a || &result == &b) {
         BigInt temporary;
-        product(a, b, temporary);
+        multiply(a, b, temporary);
         temporary.moveTo(result);
         return;
     }
@@ -197,20 +216,6 @@ void product(const BigInt& a, const BigInt& b, BigInt& result) {
         multiplyShort(a, b, result);
     } else {
         multiplyKaratsuba(a, b, result);
-    }
-}
-
-} // namespace
-
-void multiply(const BigInt& a, const BigInt& b, BigInt& result) {
-    invariant::checkOperand(a);
-    invariant::checkOperand(b);
-    try {
-        product(a, b, result);
-    } catch (...) {
-        // A fault may strike between the partial products, with the result half formed.
-        result.setInt(0);
-        throw;
     }
 }
 

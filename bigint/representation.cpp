@@ -19,10 +19,10 @@ using word::signFill;
 using word::TOP_BIT;
 using word::Word;
 
-namespace invariant {
+namespace {
 
-std::int32_t codeOfWords(const Word* words, std::uint32_t count) noexcept {
-    assert(count >= 1 && count <= MAX_WORDS);
+/// The size code of the two's-complement number words[0..count), 1 <= count <= MAX_WORDS.
+constexpr std::int32_t codeOf(const Word* words, std::uint32_t count) noexcept {
     const Word fill = (words[count - 1] & TOP_BIT) != 0 ? ALL_ONES : 0;
     // Step down past the sign fill; the first word that differs holds the top of the value.
     std::uint32_t i = count;
@@ -39,6 +39,15 @@ std::int32_t codeOfWords(const Word* words, std::uint32_t count) noexcept {
     }
     // The significant bits of the complement, plus the sign bit.
     return -(below + std::bit_width(static_cast<Word>(~highest)) + 1);
+}
+
+} // namespace
+
+namespace invariant {
+
+std::int32_t codeOfWords(const Word* words, std::uint32_t count) noexcept {
+    assert(count >= 1 && count <= MAX_WORDS);
+    return codeOf(words, count);
 }
 
 bool isValid(const BigInt& value) noexcept {
@@ -191,8 +200,11 @@ bool BigInt::isGreater(const BigInt& other) const noexcept {
 void BigInt::normalize() noexcept {
     // bitLength may hold anything: it is what is recomputed.
     assert(wordCount >= 1 && wordCount <= MAX_WORDS && "normalize needs 1 to MAX_WORDS words");
-    const std::uint32_t count = storedWords(*this);
-    bitLength = count == 0 ? 0 : invariant::codeOfWords(words, count);
+    if (wordCount - 1 >= MAX_WORDS) [[unlikely]] {
+        bitLength = wordCount == 0 ? 0 : codeOf(words, MAX_WORDS); // the words there are
+        return;
+    }
+    bitLength = codeOf(words, wordCount);
 }
 
 } // namespace bigint
