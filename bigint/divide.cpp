@@ -85,6 +85,25 @@ template <class Steps> void zeroIfInterrupted(BigInt& quotient, BigInt& remainde
     }
 }
 
+/// The top bit that a positive bitLength names is set, with nothing above it in its word, and
+/// lies within the words in use: true of every positive value in normalised form.
+bool hasItsTopBit(const BigInt& value) noexcept {
+    const std::uint32_t top = static_cast<std::uint32_t>(value.bitLength) - 1;
+    return top / 32 < value.wordCount && (value.words[top / 32] >> (top % 32)) == 1;
+}
+
+/// The division of operands whose bitLength is at odds with their words, where the methods
+/// below would go wrong (a debug build has asserted against such objects): they are divided as
+/// their words read.
+void divideAsTheirWordsRead(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+                            BigInt& remainder) {
+    BigInt dividendAsItsWords(dividend);
+    BigInt divisorAsItsWords(divisor);
+    dividendAsItsWords.normalize();
+    divisorAsItsWords.normalize();
+    divide(dividendAsItsWords, divisorAsItsWords, quotient, remainder);
+}
+
 /// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
 void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                   BigInt& remainder) {
@@ -144,6 +163,11 @@ void takeTopBits(const BigInt& dividend, std::uint32_t from, std::uint32_t count
 /// Restoring long division: p >= d > 2^32 - 1, both positive, results distinct from operands.
 void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                 BigInt& remainder) {
+    // The gathering finds d's bits at the top of p, where p's top bit must be.
+    if (!hasItsTopBit(dividend)) [[unlikely]] {
+        divideAsTheirWordsRead(dividend, divisor, quotient, remainder);
+        return;
+    }
     quotient.setInt(0);
     quotient.resize(dividend.wordsNeeded()); // all zero: zero grows with zero words
 
@@ -253,26 +277,13 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     remainder.normalize();
 }
 
-/// The top bit that a positive bitLength names is set, with nothing above it in its word, and
-/// lies within the words in use. Every valid positive value in normalised form has it; the
-/// methods below rely on it (a divisor whose top limb is zero would be divided by zero).
-bool hasItsTopBit(const BigInt& value) noexcept {
-    const std::uint32_t top = static_cast<std::uint32_t>(value.bitLength) - 1;
-    return top / 32 < value.wordCount && (value.words[top / 32] >> (top % 32)) == 1;
-}
-
 /// Both operands positive, with the words their bitLength needs; results distinct objects that
 /// are not operands.
 void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                       BigInt& remainder) {
-    if (!hasItsTopBit(dividend) || !hasItsTopBit(divisor)) [[unlikely]] {
-        // Only an object whose bitLength is at odds with its words gets here (a debug build
-        // has asserted against it): it is divided as its words read.
-        BigInt dividendAsItsWords(dividend);
-        BigInt divisorAsItsWords(divisor);
-        dividendAsItsWords.normalize();
-        divisorAsItsWords.normalize();
-        divide(dividendAsItsWords, divisorAsItsWords, quotient, remainder);
+    // Each method divides by the divisor's top word or limb, which must not be zero.
+    if (!hasItsTopBit(divisor)) [[unlikely]] {
+        divideAsTheirWordsRead(dividend, divisor, quotient, remainder);
         return;
     }
     if (divisor.isGreater(dividend)) {

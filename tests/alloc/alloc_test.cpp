@@ -809,3 +809,41 @@ TEST(NoHeap, ValueExceptions) {
 
 } // namespace
 } // namespace bigint::testing
+
+namespace bigint::testing {
+namespace {
+
+TEST(NoHeap, FullWidthOperandsOfEveryOperation) {
+    // The operations that take the form one word wider widen it in a copy on the stack; near
+    // and at the capacity some of them raise.
+    for (const std::uint32_t count : {1U, 16U, 31U, MAX_WORDS}) {
+        std::uint32_t words[MAX_WORDS] = {};
+        words[count - 1] = 0x60000000U;
+        words[0] |= 5;
+        BigInt x(words, count);
+        x.shiftLeftOne(); // full-width positive, count words
+        char text[MAX_WORDS * 32 + 2];
+        auto attempt = [](auto&& call) {
+            try {
+                call();
+            } catch (const CapacityOverflow&) {
+            }
+        };
+        expectNoHeap("full-width operands of " + std::to_string(count) + " words", [&] {
+            BigInt quotient;
+            BigInt remainder;
+            BigInt product;
+            BigInt negated(x);
+            attempt([&] { negated.negate(); });
+            attempt([&] { multiply(x, BigInt(3), product); });
+            attempt([&] { multiply(x, valueOfBits(40, false), product); });
+            attempt([&] { divide(x, BigInt(7), quotient, remainder); });
+            attempt([&] { divide(x, valueOfBits(70, true), quotient, remainder); });
+            attempt([&] { divide(valueOfBits(900, false), x, quotient, remainder); });
+            attempt([&] { x.toText(text, 10); });
+        });
+    }
+}
+
+} // namespace
+} // namespace bigint::testing
