@@ -11,7 +11,9 @@
 //     fields or zero in normalised form, and the operations that leave their own object
 //     unchanged (negate, the shifts, resize, clearToWords, setWords) did so; an object that is
 //     neither a result nor changed in place is untouched;
-//   - a result that add, subtract, multiply, divide or setText delivers is in normalised form;
+//   - a result that add, subtract, multiply or divide delivers is within the capacity, so that
+//     later calls take it safely, and in normalised form when the operands were valid objects;
+//     setText, which reads no object, always leaves it normalised;
 //   - toText writes its text and terminator within the room it documents for the radix, and
 //     leaves the value as it was; compare agrees with isLess and isGreater.
 //
