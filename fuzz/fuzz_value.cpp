@@ -5,17 +5,23 @@
 //   operation   a row of OPERATIONS below, modulo their count
 //   flags       bit 0, 1: double a, b first, and hold a positive value whose top bit ends a
 //               word in the full-width positive form (a value of 32 words doubled lies above
-//               the range, which the operations still read exactly); bit 2: a zero divisor
-//               meets a fault handler that resumes; bit 3: the compound assignment works on
-//               one object as both operands (a op= a)
+//               the range, which the operations still read exactly); bit 2: a zero divisor or
+//               modulus meets a fault handler that resumes; bit 3: the compound assignment
+//               works on one object as both operands (a op= a), and the functions of two
+//               operands get one object twice (gcd(a, a)); bit 4: as bits 0 and 1, for the
+//               modulus of powMod
 //   a, b        two values, see readValue in oracle.h
 //   extra       16 bytes for what an operation needs beside: a built-in integer and its type,
-//               a shift count, the bits of a double
+//               a shift count, the bits of a double, a base, a buffer's length, an exponent
+//   rest        the bytes that remain: the text that fromChars and parse read, or the modulus
+//               of powMod as a third value
 //
 // Every result must be GMP's value in normalised form and in the fewest words, or capacity
-// overflow exactly where that value lies outside -2^1023 .. 2^1023 - 1; a zero divisor raises
-// division by zero (a resumed one gives zero); the operands are never changed, and an object
-// assigned to keeps its value when the operation raises.
+// overflow exactly where that value lies outside -2^1023 .. 2^1023 - 1; a zero divisor or
+// modulus raises division by zero (a resumed one gives zero); a domain error (no inverse, the
+// square root of a negative value, a negative shift) and a parse that fails raise exactly
+// their own exception; the operands are never changed, and an object assigned to keeps its
+// value when the operation raises.
 //
 // To add an operation, write a check that runs it on the Case and compares it with GMP through
 // expectExact (or the other expectations here), and append a row to OPERATIONS.
@@ -24,14 +30,19 @@
 #include <bigint/bigint.h>
 #include <support/value_oracle.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 namespace fuzz {
 namespace {
@@ -53,7 +64,9 @@ struct Case {
     mpz_class valueB;
     bool resumeZeroDivisor;
     bool sameObject;
+    bool widenModulus;
     std::uint8_t extra[16];
+    std::string rest;
 
     [[nodiscard]] std::uint64_t extraWord(int index) const {
         std::uint64_t word = 0;
@@ -61,6 +74,21 @@ struct Case {
         return word;
     }
 };
+
+/// Doubles a positive value when asked (so that bit 30 of a top word becomes bit 31), then
+/// holds a positive value whose top bit ends a word in the full-width positive form.
+void reshape(BigInt& value, bool widen) {
+    if (!widen || value.bitLength <= 0) {
+        return;
+    }
+    try {
+        value.shiftLeftOne();
+    } catch (const CapacityOverflow&) {
+    }
+    if (value.bitLength % 32 == 0) {
+        value.wordCount = static_cast<std::uint32_t>(value.bitLength) / 32;
+    }
+}
 
 /// `result` holds `expected` in normalised form and in the fewest words.
 void expectResult(const BigInt& result, const mpz_class& expected, const std::string& what) {
@@ -88,12 +116,16 @@ void expectExact(const std::string& what, Operation&& operation, const mpz_class
     }
 }
 
-/// `operation()` throws an E.
+/// `operation()` throws an E, and nothing derived from it (DivisionByZero is a
+/// std::domain_error that no domain error may be taken for).
 template <class E, class Operation>
 void expectThrows(const std::string& what, Operation&& operation) {
     try {
         operation();
-    } catch (const E&) {
+    } catch (const E& thrown) {
+        if (typeid(thrown) != typeid(E)) {
+            fail(what + ": threw " + thrown.what());
+        }
         return;
     } catch (const std::exception& other) {
         fail(what + ": threw " + other.what());
@@ -376,6 +408,330 @@ void checkConversions(const Case& c) {
     }
 }
 
+// --- Text -----------------------------------------------------------------------------------
+
+/// A base of toChars and fromChars, 2 to 36.
+int baseOf(std::uint8_t byte) {
+    return 2 + byte % 35;
+}
+
+/// Text in a heap block of exactly its length, so that the sanitizer reports any access past
+/// its end (a std::string has a NUL there that would hide one).
+class ExactText {
+public:
+    explicit ExactText(std::string_view text)
+        : size_(text.size()), data_(std::make_unique<char[]>(text.size())) {
+        std::copy(text.begin(), text.end(), data_.get());
+    }
+
+    [[nodiscard]] const char* first() const { return data_.get(); }
+    [[nodiscard]] const char* last() const { return data_.get() + size_; }
+    [[nodiscard]] std::string_view view() const { return {first(), size_}; }
+
+private:
+    std::size_t size_;
+    std::unique_ptr<char[]> data_;
+};
+
+/// What fromChars reads from a text: an optional '-', then the longest run of digits of the
+/// base, in either case. `end` is the length of sign and run; without a digit it is 0.
+struct Reading {
+    bool anyDigit = false;
+    std::size_t end = 0;
+    mpz_class value;
+};
+
+Reading readAsFromChars(std::string_view input, int base) {
+    const std::size_t start = !input.empty() && input[0] == '-' ? 1 : 0;
+    std::size_t end = start;
+    while (end < input.size() && digitOf(static_cast<unsigned char>(input[end])) >= 0 &&
+           digitOf(static_cast<unsigned char>(input[end])) < base) {
+        ++end;
+    }
+    if (end == start) {
+        return {};
+    }
+    // GMP ignores the case of the letters in the bases up to 36.
+    mpz_class magnitude(std::string(input.substr(start, end - start)), base);
+    return {true, end, start == 1 ? mpz_class(-magnitude) : magnitude};
+}
+
+/// The text is read as `reading` says: the value in the fewest words, or result_out_of_range
+/// past the digits for a value outside the range, or invalid_argument at the start without a
+/// digit; `target` is left as it was on either error.
+void expectFromChars(const ExactText& input, int base, const Reading& reading,
+                     const BigInt& initial, const std::string& what) {
+    BigInt target(initial);
+    const Snapshot before(target);
+    const auto [end, error] = bigint::fromChars(input.first(), input.last(), target, base);
+    const std::errc expectedError = !reading.anyDigit         ? std::errc::invalid_argument
+                                    : !inRange(reading.value) ? std::errc::result_out_of_range
+                                                              : std::errc{};
+    if (error != expectedError) {
+        fail(what + ": errc " + std::to_string(static_cast<int>(error)) + ", expected " +
+             std::to_string(static_cast<int>(expectedError)));
+    }
+    if (end != input.first() + reading.end) {
+        fail(what + ": ptr at " + std::to_string(end - input.first()) + ", expected " +
+             std::to_string(reading.end));
+    }
+    if (error == std::errc{}) {
+        expectResult(target, reading.value, what);
+    } else {
+        expectUnchanged(target, before, what + ": the value on an error");
+    }
+}
+
+void checkToChars(const Case& c) {
+    const int base = baseOf(c.extra[0]);
+    const std::string expected = c.valueA.get_str(base); // small letters, as toChars writes
+    const std::string what = "toChars(" + text(c.valueA) + ", base " + std::to_string(base) + ")";
+
+    // In room of exactly the text's length or a little longer, whose rest stays as it was.
+    const std::size_t spare = c.extra[1] % 4;
+    const std::size_t room = expected.size() + spare;
+    const auto buffer = std::make_unique<char[]>(room);
+    std::fill_n(buffer.get(), room, '#');
+    const auto [end, error] = bigint::toChars(buffer.get(), buffer.get() + room, c.a, base);
+    if (error != std::errc{} || end != buffer.get() + expected.size() ||
+        std::string_view(buffer.get(), expected.size()) != expected) {
+        fail(what + ": wrote \"" + std::string(buffer.get(), room) + "\", expected \"" + expected +
+             "\"");
+    }
+    if (std::count(buffer.get() + expected.size(), buffer.get() + room, '#') !=
+        static_cast<std::ptrdiff_t>(spare)) {
+        fail(what + ": wrote past the text");
+    }
+    // In too little room: value_too_large, with ptr at the end of the room.
+    const std::size_t shorter = c.extraWord(1) % expected.size();
+    const auto small = std::make_unique<char[]>(shorter);
+    const auto [smallEnd, smallError] =
+        bigint::toChars(small.get(), small.get() + shorter, c.a, base);
+    if (smallError != std::errc::value_too_large || smallEnd != small.get() + shorter) {
+        fail(what + ": in " + std::to_string(shorter) + " characters, not value_too_large");
+    }
+
+    // Back through fromChars and parse, in capitals as toString writes them: the value, or out
+    // of range for a full-width positive value of 2^1023 or more.
+    const ExactText capitals(formatText(c.valueA, static_cast<std::uint32_t>(base)));
+    const Reading reading{true, capitals.view().size(), c.valueA};
+    expectFromChars(capitals, base, reading, c.b, what + " read back");
+    expectExact(
+        what + " parsed back", [&] { return BigInt::parse(capitals.view(), base); }, c.valueA);
+
+    // toString in the base, or (extra[2] bit 7) in any radix from 0 to 255.
+    const std::uint32_t radix = (c.extra[2] & 0x80U) != 0 ? static_cast<std::uint32_t>(c.extra[3])
+                                                          : static_cast<std::uint32_t>(base);
+    if (c.a.toString(radix) != formatText(c.valueA, radix)) {
+        fail("toString(" + text(c.valueA) + ", " + std::to_string(radix) + "): \"" +
+             c.a.toString(radix) + "\"");
+    }
+}
+
+void checkFromChars(const Case& c) {
+    const int base = baseOf(c.extra[0]);
+    // The bytes that remain, after the text of a with leading zeros when asked, so that long
+    // runs of digits at the ends of the range come easily.
+    std::string input;
+    if ((c.extra[1] & 1U) != 0) {
+        std::string digits = c.valueA.get_str(base);
+        if (c.valueA < 0) {
+            digits.erase(0, 1);
+        }
+        if ((c.extra[1] & 2U) != 0) {
+            std::transform(digits.begin(), digits.end(), digits.begin(),
+                           [](unsigned char d) { return static_cast<char>(std::toupper(d)); });
+        }
+        input = (c.valueA < 0 ? "-" : "") + std::string(c.extra[3], '0') + digits;
+    }
+    input += c.rest;
+    const ExactText exact(input);
+    const std::string what =
+        "fromChars of " + std::to_string(input.size()) + " bytes in base " + std::to_string(base);
+    const Reading reading = readAsFromChars(input, base);
+    expectFromChars(exact, base, reading, c.b, what);
+
+    // parse takes the whole text or nothing, in the same base or (extra[2] bit 7) in any base
+    // from -128 to 127.
+    const int parseBase = (c.extra[2] & 0x80U) != 0 ? static_cast<std::int8_t>(c.extra[4]) : base;
+    const std::string parsing =
+        "parse of " + std::to_string(input.size()) + " bytes in base " + std::to_string(parseBase);
+    const auto parse = [&] { return BigInt::parse(exact.view(), parseBase); };
+    if (parseBase < 2 || parseBase > 36) {
+        expectThrows<std::invalid_argument>(parsing, parse);
+        return;
+    }
+    const Reading whole = parseBase == base ? reading : readAsFromChars(input, parseBase);
+    if (!whole.anyDigit || whole.end != input.size()) {
+        expectThrows<std::invalid_argument>(parsing, parse);
+    } else {
+        expectExact(parsing, parse, whole.value);
+    }
+}
+
+// --- Number theory --------------------------------------------------------------------------
+
+/// The second operand of a function of two: b, or a itself when one object is to be both.
+const BigInt& secondOf(const Case& c) {
+    return c.sameObject ? c.a : c.b;
+}
+
+const mpz_class& secondValueOf(const Case& c) {
+    return c.sameObject ? c.valueA : c.valueB;
+}
+
+/// A zero modulus: division by zero, or zero when the handler resumes.
+template <class Operation>
+void expectZeroModulus(const Case& c, const std::string& what, Operation&& operation) {
+    if (c.resumeZeroDivisor) {
+        withResumingHandler([&] { expectResult(operation(), 0, what + " resumed"); });
+    } else {
+        expectThrows<DivisionByZero>(what, [&] { static_cast<void>(operation()); });
+    }
+}
+
+void checkAbs(const Case& c) {
+    expectExact(
+        "abs(" + text(c.valueA) + ")", [&] { return bigint::abs(c.a); }, abs(c.valueA));
+}
+
+void checkGcdAndLcm(const Case& c) {
+    const BigInt& b = secondOf(c);
+    const mpz_class& valueB = secondValueOf(c);
+    const std::string what = "(" + text(c.valueA) + ", " + text(valueB) + ")";
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), c.valueA.get_mpz_t(), valueB.get_mpz_t());
+    expectExact(
+        "gcd" + what, [&] { return bigint::gcd(c.a, b); }, g);
+    mpz_class l;
+    mpz_lcm(l.get_mpz_t(), c.valueA.get_mpz_t(), valueB.get_mpz_t());
+    expectExact(
+        "lcm" + what, [&] { return bigint::lcm(c.a, b); }, l);
+}
+
+void checkExtendedGcd(const Case& c) {
+    const mpz_class& valueB = secondValueOf(c);
+    const std::string what = "extendedGcd(" + text(c.valueA) + ", " + text(valueB) + ")";
+    mpz_class g;
+    mpz_class x;
+    mpz_class y;
+    mpz_gcdext(g.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t(), c.valueA.get_mpz_t(),
+               valueB.get_mpz_t());
+    const bool fits = inRange(g) && inRange(x) && inRange(y);
+    try {
+        const bigint::ExtendedGcd result = bigint::extendedGcd(c.a, secondOf(c));
+        if (!fits) {
+            fail(what + ": returned where a result lies outside the range");
+        }
+        expectResult(result.gcd, g, what + " gcd");
+        expectResult(result.x, x, what + " x");
+        expectResult(result.y, y, what + " y");
+    } catch (const CapacityOverflow&) {
+        if (fits) {
+            fail(what + ": capacity overflow where every result fits");
+        }
+    }
+}
+
+void checkPow(const Case& c) {
+    // Exponents mostly up to a little past what any base but 0 and ±1 takes out of the range,
+    // and now and then any.
+    const auto raw = static_cast<std::uint32_t>(c.extraWord(0));
+    const std::uint32_t exponent = (c.extra[15] & 0xF0U) == 0xF0U ? raw : raw % 1100;
+    const std::string what = "pow(" + text(c.valueA) + ", " + std::to_string(exponent) + ")";
+    // |a|^n >= 2^((bits - 1) n): beyond 2^1023 GMP's value is left uncomputed, as 2^1024
+    // stands for every value outside the range.
+    const mpz_class magnitude = abs(c.valueA);
+    const std::uint64_t bits = magnitude == 0 ? 0 : mpz_sizeinbase(magnitude.get_mpz_t(), 2);
+    mpz_class exact;
+    if (magnitude <= 1) {
+        exact = exponent == 0 || c.valueA == 1 ? 1 : c.valueA == 0 ? 0 : exponent % 2 == 0 ? 1 : -1;
+    } else if ((bits - 1) * exponent > 1023) {
+        exact = power(1024);
+    } else {
+        mpz_pow_ui(exact.get_mpz_t(), c.valueA.get_mpz_t(), exponent);
+    }
+    expectExact(
+        what, [&] { return bigint::pow(c.a, exponent); }, exact);
+}
+
+/// The most bits of an exponent that powMod gets beside a modulus of `modulusBits`, more in
+/// the long form. A modular power costs about one product per exponent bit, and a product of
+/// n limbs about n^2, so a long exponent comes with a short modulus: under the sanitizers a
+/// 1023-bit exponent and modulus take some 15 ms, a hundred times what most operations take,
+/// and would hold the whole target's rate down. The differential tests have powers of full
+/// size.
+std::size_t exponentBitsFor(std::size_t modulusBits, bool longForm) {
+    const std::size_t budget = longForm ? 16384 : 1024; // bits times limbs of 64 bits squared
+    const std::size_t limbs = std::max<std::size_t>(1, (modulusBits + 63) / 64);
+    return std::clamp<std::size_t>(budget / (limbs * limbs), 4, 1024);
+}
+
+void checkPowMod(const Case& c) {
+    ByteReader in(reinterpret_cast<const std::uint8_t*>(c.rest.data()), c.rest.size());
+    BigInt modulus = readValue(in);
+    reshape(modulus, c.widenModulus);
+    const mpz_class m = valueOf(modulus);
+    const Snapshot before(modulus);
+
+    // The exponent is b (or a) itself, or, where that is long for the modulus, its low bits
+    // with its sign; extra[15] above 0xEF allows a longer one.
+    const BigInt* exponent = &secondOf(c);
+    mpz_class e = secondValueOf(c);
+    BigInt shortened;
+    const std::size_t bits = mpz_sizeinbase(e.get_mpz_t(), 2);
+    const std::size_t allowed =
+        exponentBitsFor(mpz_sizeinbase(m.get_mpz_t(), 2), (c.extra[15] & 0xF0U) == 0xF0U);
+    if (bits > allowed) {
+        mpz_class low;
+        mpz_tdiv_r_2exp(low.get_mpz_t(), e.get_mpz_t(), static_cast<mp_bitcnt_t>(allowed));
+        e = low;
+        shortened = bigint::testing::fromMpz(e);
+        exponent = &shortened;
+    }
+
+    const std::string what = "powMod(" + text(c.valueA) + ", " + text(e) + ", " + text(m) + ")";
+    const auto run = [&] { return bigint::powMod(c.a, *exponent, modulus); };
+    mpz_class inverse;
+    if (m == 0) {
+        expectZeroModulus(c, what, run);
+    } else if (e < 0 && mpz_invert(inverse.get_mpz_t(), c.valueA.get_mpz_t(), m.get_mpz_t()) == 0) {
+        expectThrows<std::domain_error>(what, run);
+    } else {
+        mpz_class exact;
+        mpz_powm(exact.get_mpz_t(), c.valueA.get_mpz_t(), e.get_mpz_t(), m.get_mpz_t());
+        expectExact(what, run, exact);
+    }
+    expectUnchanged(modulus, before, what + ": the modulus");
+}
+
+void checkInverseMod(const Case& c) {
+    const BigInt& modulus = secondOf(c);
+    const mpz_class& m = secondValueOf(c);
+    const std::string what = "inverseMod(" + text(c.valueA) + ", " + text(m) + ")";
+    const auto run = [&] { return bigint::inverseMod(c.a, modulus); };
+    mpz_class inverse;
+    if (m == 0) {
+        expectZeroModulus(c, what, run);
+    } else if (mpz_invert(inverse.get_mpz_t(), c.valueA.get_mpz_t(), m.get_mpz_t()) == 0) {
+        expectThrows<std::domain_error>(what, run);
+    } else {
+        expectExact(what, run, inverse);
+    }
+}
+
+void checkIsqrt(const Case& c) {
+    const std::string what = "isqrt(" + text(c.valueA) + ")";
+    const auto run = [&] { return bigint::isqrt(c.a); };
+    if (c.valueA < 0) {
+        expectThrows<std::domain_error>(what, run);
+        return;
+    }
+    mpz_class root;
+    mpz_sqrt(root.get_mpz_t(), c.valueA.get_mpz_t());
+    expectExact(what, run, root);
+}
+
 // --- The operations -------------------------------------------------------------------------
 
 struct Operation {
@@ -398,22 +754,16 @@ const Operation OPERATIONS[] = {
     {"comparison and hash", checkComparison},
     {"built-in integers on either side", checkMixed},
     {"conversions", checkConversions},
+    {"toChars, toString and the round trip", checkToChars},
+    {"fromChars and parse", checkFromChars},
+    {"abs", checkAbs},
+    {"gcd and lcm", checkGcdAndLcm},
+    {"extendedGcd", checkExtendedGcd},
+    {"pow", checkPow},
+    {"powMod", checkPowMod},
+    {"inverseMod", checkInverseMod},
+    {"isqrt", checkIsqrt},
 };
-
-/// Doubles a positive value when asked (so that bit 30 of a top word becomes bit 31), then
-/// holds a positive value whose top bit ends a word in the full-width positive form.
-void reshape(BigInt& value, bool widen) {
-    if (!widen || value.bitLength <= 0) {
-        return;
-    }
-    try {
-        value.shiftLeftOne();
-    } catch (const CapacityOverflow&) {
-    }
-    if (value.bitLength % 32 == 0) {
-        value.wordCount = static_cast<std::uint32_t>(value.bitLength) / 32;
-    }
-}
 
 } // namespace
 } // namespace fuzz
@@ -423,7 +773,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteReader in(data, size);
     const Operation& operation = OPERATIONS[in.byte() % std::size(OPERATIONS)];
     const std::uint8_t flags = in.byte();
-    Case c{readValue(in), readValue(in), {}, {}, (flags & 4U) != 0, (flags & 8U) != 0, {}};
+    Case c{readValue(in),     readValue(in),      {}, {}, (flags & 4U) != 0,
+           (flags & 8U) != 0, (flags & 16U) != 0, {}, {}};
     reshape(c.a, (flags & 1U) != 0);
     reshape(c.b, (flags & 2U) != 0);
     c.valueA = valueOf(c.a);
@@ -431,6 +782,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t& byte : c.extra) {
         byte = in.byte();
     }
+    c.rest = in.rest();
     const Snapshot beforeA(c.a);
     const Snapshot beforeB(c.b);
     operation.check(c);
