@@ -12,9 +12,10 @@
 //               modulus of powMod
 //   a, b        two values, see readValue in oracle.h
 //   extra       16 bytes for what an operation needs beside: a built-in integer and its type,
-//               a shift count, the bits of a double, a base, a buffer's length, an exponent
-//   rest        the bytes that remain: the text that fromChars and parse read, or the modulus
-//               of powMod as a third value
+//               a shift count, the bits of a double, a base, a buffer's length, an exponent,
+//               stream flags
+//   rest        the bytes that remain: the text that fromChars, parse and operator>> read, or
+//               the modulus of powMod as a third value
 //
 // Every result must be GMP's value in normalised form and in the fewest words, or capacity
 // overflow exactly where that value lies outside -2^1023 .. 2^1023 - 1; a zero divisor or
@@ -35,10 +36,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <ios>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -569,6 +574,182 @@ void checkFromChars(const Case& c) {
     }
 }
 
+// --- Streams --------------------------------------------------------------------------------
+
+/// Stream flags from two bytes: the basefield from the first (dec, hex, oct, none or both); from
+/// the second showbase, showpos, uppercase, noskipws and the adjustfield (none, left, right or
+/// internal).
+std::ios_base::fmtflags streamFlags(std::uint8_t baseByte, std::uint8_t bits) {
+    using std::ios_base;
+    const ios_base::fmtflags bases[] = {ios_base::dec, ios_base::hex, ios_base::oct,
+                                        ios_base::fmtflags{}, ios_base::hex | ios_base::oct};
+    const ios_base::fmtflags adjustments[] = {ios_base::fmtflags{}, ios_base::left, ios_base::right,
+                                              ios_base::internal};
+    ios_base::fmtflags flags = bases[baseByte % 5] | adjustments[(bits >> 4) & 3U];
+    flags |= (bits & 1U) != 0 ? ios_base::showbase : ios_base::fmtflags{};
+    flags |= (bits & 2U) != 0 ? ios_base::showpos : ios_base::fmtflags{};
+    flags |= (bits & 4U) != 0 ? ios_base::uppercase : ios_base::fmtflags{};
+    flags |= (bits & 8U) != 0 ? ios_base::fmtflags{} : ios_base::skipws;
+    return flags;
+}
+
+/// `text` with each byte outside printable ASCII as \xNN, for a message.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c >= ' ' && c <= '~') {
+            out += c;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
+            out += escape;
+        }
+    }
+    return out;
+}
+
+/// What `value` is written as under `flags`, `width` and `fill`; `widthAfter` receives the
+/// width that the stream has afterwards.
+template <class T>
+std::string written(const T& value, std::ios_base::fmtflags flags, std::streamsize width, char fill,
+                    std::streamsize& widthAfter) {
+    std::ostringstream stream;
+    stream.flags(flags);
+    stream.width(width);
+    stream.fill(fill);
+    stream << value;
+    widthAfter = stream.width();
+    return stream.str();
+}
+
+/// What a stream reads into a T from `input` under `flags`: the value, the state and the
+/// characters left.
+template <class T> struct StreamRead {
+    T value;
+    std::ios_base::iostate state;
+    std::string rest;
+};
+
+template <class T>
+StreamRead<T> readFrom(const std::string& input, std::ios_base::fmtflags flags, const T& initial) {
+    std::istringstream stream(input);
+    stream.flags(flags);
+    T value = initial;
+    stream >> value;
+    const std::ios_base::iostate state = stream.rdstate();
+    stream.clear();
+    return {value, state, std::string(std::istreambuf_iterator<char>(stream), {})};
+}
+
+/// The value of the characters that a long long read took, beyond its range: whitespace if
+/// skipped, a sign, a 0x prefix where hex or an unset basefield allows it (a leading 0 makes an
+/// unset basefield octal), then digits.
+mpz_class valueRead(std::string_view taken, std::ios_base::fmtflags flags) {
+    using std::ios_base;
+    if ((flags & ios_base::skipws) != 0) {
+        taken.remove_prefix(std::min(taken.find_first_not_of(" \t\n\v\f\r"), taken.size()));
+    }
+    const bool negative = taken.front() == '-';
+    if (negative || taken.front() == '+') {
+        taken.remove_prefix(1);
+    }
+    const ios_base::fmtflags basefield = flags & ios_base::basefield;
+    int base = basefield == ios_base::hex ? 16 : basefield == ios_base::oct ? 8 : 10;
+    if ((basefield == ios_base::hex || basefield == ios_base::fmtflags{}) && taken.size() > 1 &&
+        taken[0] == '0' && (taken[1] == 'x' || taken[1] == 'X')) {
+        taken.remove_prefix(2);
+        base = 16;
+    } else if (basefield == ios_base::fmtflags{} && taken.front() == '0') {
+        base = 8;
+    }
+    const mpz_class magnitude(std::string(taken), base);
+    return negative ? mpz_class(-magnitude) : magnitude;
+}
+
+/// The value is written as a long long writes it where it fits one (and, in hex or oct, is not
+/// negative, which a long long writes as its two's-complement pattern), else as GMP writes it
+/// where GMP follows the stream's rules.
+void checkStreamOutput(const Case& c, std::ios_base::fmtflags flags, const std::string& what) {
+    using std::ios_base;
+    const auto width = static_cast<std::streamsize>(c.extra[2] | (c.extra[3] & 3U) << 8);
+    const auto fill = static_cast<char>(c.extra[4]);
+    std::streamsize widthAfter = 0;
+    const std::string output = written(c.a, flags, width, fill, widthAfter);
+    if (widthAfter != 0) {
+        fail(what + ": operator<< left the width at " + std::to_string(widthAfter));
+    }
+    const ios_base::fmtflags basefield = flags & ios_base::basefield;
+    const bool decimal = basefield != ios_base::hex && basefield != ios_base::oct;
+    std::string expected;
+    if (bigint::testing::representableIn<long long>(c.valueA) && (decimal || c.valueA >= 0)) {
+        static_assert(sizeof(long) == sizeof(long long), "mpz_get_si gives a long long");
+        expected = written(static_cast<long long>(mpz_get_si(c.valueA.get_mpz_t())), flags, width,
+                           fill, widthAfter);
+    } else {
+        // A basefield of neither or both is decimal for the stream, and for GMP only when it
+        // says so. GMP writes nothing at all with a NUL fill, so it pads with another character,
+        // which no text has, and the padding is turned back.
+        const ios_base::fmtflags gmpFlags =
+            decimal ? (flags & ~ios_base::basefield) | ios_base::dec : flags;
+        if (!bigint::testing::gmpFollowsTheStream(c.valueA, gmpFlags)) {
+            return;
+        }
+        const char gmpFill = fill == '\0' ? '\1' : fill;
+        expected = written(c.valueA, gmpFlags, width, gmpFill, widthAfter);
+        std::replace(expected.begin(), expected.end(), gmpFill, fill);
+    }
+    if (output != expected) {
+        fail(what + ", width " + std::to_string(width) + ": wrote \"" + printable(output) +
+             "\" for " + text(c.valueA) + ", expected \"" + printable(expected) + "\"");
+    }
+}
+
+/// The bytes that remain are read as a long long reads them: the same characters taken, the
+/// same state and value, except beyond a long long, where the value is that of the digits
+/// taken, or the end of the range with failbit beyond it.
+void checkStreamInput(const Case& c, std::ios_base::fmtflags flags, const std::string& what) {
+    using std::ios_base;
+    const StreamRead<BigInt> read = readFrom(c.rest, flags, c.b);
+    const StreamRead<long long> reference = readFrom(c.rest, flags, 777LL);
+    const std::string reading =
+        what + ": operator>> of " + std::to_string(c.rest.size()) + " bytes";
+    if (read.rest != reference.rest) {
+        fail(reading + ": left " + std::to_string(read.rest.size()) + " bytes, a long long " +
+             std::to_string(reference.rest.size()));
+    }
+    const bool failed = (reference.state & ios_base::failbit) != 0;
+    const bool beyond = failed && reference.value != 0 && reference.value != 777;
+    ios_base::iostate state = reference.state;
+    if (failed && reference.value == 777) {
+        expectUnchanged(read.value, Snapshot(c.b),
+                        reading + ": the value, where the sentry failed,");
+    } else if (beyond) {
+        const mpz_class exact = valueRead(
+            std::string_view(c.rest).substr(0, c.rest.size() - reference.rest.size()), flags);
+        if (inRange(exact)) {
+            state &= ~ios_base::failbit;
+            expectResult(read.value, exact, reading);
+        } else {
+            expectResult(read.value,
+                         exact < 0 ? mpz_class(-power(1023)) : mpz_class(power(1023) - 1),
+                         reading + " beyond the range");
+        }
+    } else {
+        expectResult(read.value, bigint::testing::mpzOf(reference.value), reading);
+    }
+    if (read.state != state) {
+        fail(reading + ": state " + std::to_string(read.state) + ", expected " +
+             std::to_string(state));
+    }
+}
+
+void checkStreams(const Case& c) {
+    const std::ios_base::fmtflags flags = streamFlags(c.extra[0], c.extra[1]);
+    const std::string what = "the stream flags " + std::to_string(static_cast<unsigned>(flags));
+    checkStreamOutput(c, flags, what);
+    checkStreamInput(c, flags, what);
+}
+
 // --- Number theory --------------------------------------------------------------------------
 
 /// The second operand of a function of two: b, or a itself when one object is to be both.
@@ -763,6 +944,7 @@ const Operation OPERATIONS[] = {
     {"powMod", checkPowMod},
     {"inverseMod", checkInverseMod},
     {"isqrt", checkIsqrt},
+    {"operator<< and operator>>", checkStreams},
 };
 
 } // namespace

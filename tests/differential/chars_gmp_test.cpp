@@ -3,6 +3,7 @@
 // and operator<< beyond a long long against GMP's own operator<<.
 #include <support/checks.h>
 #include <support/gmp.h>
+#include <support/value_oracle.h>
 
 #include <charconv>
 #include <cstdint>
@@ -154,25 +155,6 @@ TEST(CharsGmp, TheEndsOfTheRangeInEveryBase) {
 }
 
 // --- operator<< beyond a long long --------------------------------------------------------
-
-/// GMP's operator<< writes a negative hex or oct value as '-' and the magnitude, as BigInt's
-/// does, but differs from the stream's rules for the built-in integers, which BigInt follows
-/// (and the unit tests show against long long), in three places: it writes '+' for showpos in
-/// hex and oct, "0x0" for zero with showbase, and pads an octal value after its 0 under
-/// internal.
-bool gmpFollowsTheStream(const mpz_class& value, std::ios_base::fmtflags flags) {
-    using std::ios_base;
-    const ios_base::fmtflags basefield = flags & ios_base::basefield;
-    const bool hexOrOct = basefield == ios_base::hex || basefield == ios_base::oct;
-    if (hexOrOct && (flags & ios_base::showpos) != 0 && value >= 0) {
-        return false;
-    }
-    if (hexOrOct && (flags & ios_base::showbase) != 0 && value == 0) {
-        return false;
-    }
-    return !(basefield == ios_base::oct && (flags & ios_base::showbase) != 0 &&
-             (flags & ios_base::adjustfield) == ios_base::internal);
-}
 
 template <class T>
 std::string written(const T& value, std::ios_base::fmtflags flags, std::streamsize width) {

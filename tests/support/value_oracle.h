@@ -1,5 +1,6 @@
 // GMP as the oracle of the value API, without GoogleTest so that the fuzz targets share it: the
-// range, the value of any built-in integer, and the nearest double of an integer.
+// range, the value of any built-in integer, the nearest double of an integer, and where GMP's
+// operator<< writes what the stream writes for an integer.
 #pragma once
 
 #include <support/gmp.h>
@@ -10,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ios>
 #include <limits>
 #include <string>
 
@@ -85,6 +87,25 @@ inline std::string notNearest(double rounded, const mpz_class& exact) {
         }
     }
     return "";
+}
+
+/// GMP's operator<< writes a negative hex or oct value as '-' and the magnitude, as BigInt's
+/// does, but differs from the stream's rules for the built-in integers, which BigInt follows
+/// (and the unit tests show against long long), in three places: it writes '+' for showpos in
+/// hex and oct, "0x0" for zero with showbase, and pads an octal value after its 0 under
+/// internal.
+inline bool gmpFollowsTheStream(const mpz_class& value, std::ios_base::fmtflags flags) {
+    using std::ios_base;
+    const ios_base::fmtflags basefield = flags & ios_base::basefield;
+    const bool hexOrOct = basefield == ios_base::hex || basefield == ios_base::oct;
+    if (hexOrOct && (flags & ios_base::showpos) != 0 && value >= 0) {
+        return false;
+    }
+    if (hexOrOct && (flags & ios_base::showbase) != 0 && value == 0) {
+        return false;
+    }
+    return !(basefield == ios_base::oct && (flags & ios_base::showbase) != 0 &&
+             (flags & ios_base::adjustfield) == ios_base::internal);
 }
 
 } // namespace bigint::testing
