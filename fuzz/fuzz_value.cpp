@@ -13,7 +13,7 @@
 //   a, b        two values, see readValue in oracle.h
 //   extra       16 bytes for what an operation needs beside: a built-in integer and its type,
 //               a shift count, the bits of a double, a base, a buffer's length, an exponent,
-//               stream flags
+//               stream flags, where a literal has separators
 //   rest        the bytes that remain: the text that fromChars, parse and operator>> read, or
 //               the modulus of powMod as a third value
 //
@@ -574,7 +574,8 @@ void checkFromChars(const Case& c) {
     }
 }
 
-// --- Streams --------------------------------------------------------------------------------
+// --- Streams and the literal ----------------------------------------------------------------
+// ----------------------------------------------------------------------------
 
 /// Stream flags from two bytes: the basefield from the first (dec, hex, oct, none or both); from
 /// the second showbase, showpos, uppercase, noskipws and the adjustfield (none, left, right or
@@ -748,6 +749,41 @@ void checkStreams(const Case& c) {
     const std::string what = "the stream flags " + std::to_string(static_cast<unsigned>(flags));
     checkStreamOutput(c, flags, what);
     checkStreamInput(c, flags, what);
+}
+
+/// A literal as the compiler hands it to _big: |a| in decimal, hexadecimal, binary or octal,
+/// with its prefix in either case, digits in either case and ' between digits where the bits
+/// of extra word 1 say. Its value must come out, or capacity overflow beyond the range, and
+/// with a character after it that no literal of an integer has, std::invalid_argument.
+void checkLiteral(const Case& c) {
+    struct Form {
+        int base;
+        const char* prefix;
+    };
+    const Form forms[] = {{10, ""}, {16, "0x"}, {16, "0X"}, {2, "0b"}, {2, "0B"}, {8, "0"}};
+    const Form& form = forms[c.extra[0] % std::size(forms)];
+    const mpz_class magnitude = abs(c.valueA);
+    std::string digits = magnitude.get_str(form.base);
+    if ((c.extra[1] & 1U) != 0) {
+        std::transform(digits.begin(), digits.end(), digits.begin(),
+                       [](unsigned char d) { return static_cast<char>(std::toupper(d)); });
+    }
+    std::string literal = form.prefix;
+    const std::uint64_t separators = c.extraWord(1);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        literal += digits[i];
+        if (i + 1 < digits.size() && ((separators >> (i % 64)) & 1U) != 0) {
+            literal += '\'';
+        }
+    }
+    using bigint::literals::operator""_big;
+    expectExact(
+        "the literal " + literal, [&] { return operator""_big(literal.c_str()); }, magnitude);
+
+    const char notADigit[] = {'.', 'p', 'P', '+', '-', '_'};
+    literal += notADigit[c.extra[2] % std::size(notADigit)];
+    expectThrows<std::invalid_argument>(
+        "the literal " + literal, [&] { static_cast<void>(operator""_big(literal.c_str())); });
 }
 
 // --- Number theory --------------------------------------------------------------------------
@@ -945,6 +981,7 @@ const Operation OPERATIONS[] = {
     {"inverseMod", checkInverseMod},
     {"isqrt", checkIsqrt},
     {"operator<< and operator>>", checkStreams},
+    {"the _big literal", checkLiteral},
 };
 
 } // namespace
