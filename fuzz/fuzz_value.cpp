@@ -1,5 +1,5 @@
 // The value API under arbitrary operands: an operation and its operands from the fuzzer's bytes,
-// checked against GMP.
+// checked against GMP, and the stream operators against what a long long does as well.
 //
 // Input, field by field from the front (bytes past the end read as 0):
 //   operation   a row of OPERATIONS below, modulo their count
