@@ -1,9 +1,9 @@
-// Raw objects: every public operation of the specified layer on BigInt objects whose three
-// fields and all 32 words come from the fuzzer's bytes, as a careless or hostile caller could
-// set them. Built with NDEBUG, library included, so that the release build's checks are the
-// ones under test, and run under AddressSanitizer and UndefinedBehaviorSanitizer: a read or
-// write outside an object or a buffer, a signed overflow, a shift too wide or a division by
-// zero ends the run.
+// Raw objects: every public operation of the specified layer, and the value API's operators,
+// number theory and conversions, on BigInt objects whose three fields and all 32 words come
+// from the fuzzer's bytes, as a careless or hostile caller could set them. Built with NDEBUG,
+// library included, so that the release build's checks are the ones under test, and run under
+// AddressSanitizer and UndefinedBehaviorSanitizer: a read or write outside an object or a buffer, a
+// signed overflow, a shift too wide or a division by zero ends the run.
 //
 // What such an object computes is unspecified; what is checked besides is what holds for
 // every object:
@@ -15,7 +15,9 @@
 //     later calls take it safely, and in normalised form when the operands were valid objects;
 //     setText, which reads no object, always leaves it normalised;
 //   - toText writes its text and terminator within the room it documents for the radix, and
-//     leaves the value as it was; compare agrees with isLess and isGreater.
+//     leaves the value as it was; compare agrees with isLess and isGreater;
+//   - the value API leaves its operands untouched and returns normalised results in the fewest
+//     words, or raises one of its faults or exceptions.
 //
 // Input, field by field from the front (bytes past the end read as 0):
 //   operation, pattern, handler   the call, which objects it takes (see the runners), and the
@@ -35,6 +37,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace fuzz {
@@ -233,6 +236,9 @@ enum Operation : std::uint8_t {
     SUBTRACT,
     MULTIPLY,
     DIVIDE,
+    VALUE_ARITHMETIC,
+    VALUE_NUMBER_THEORY,
+    VALUE_CONVERSIONS,
     OPERATION_COUNT
 };
 
@@ -286,6 +292,101 @@ void checkResults(const Objects& objects, bool faulted,
                  objects.before[2].describe());
         }
     }
+}
+
+/// One value operation that may raise: a fault, the handler's own exception, or a documented
+/// exception (std::domain_error where no inverse or root exists, std::range_error where a
+/// conversion does not fit) ends only it.
+template <class Call> void runValueStep(Call&& call) {
+    try {
+        call();
+    } catch (const CapacityOverflow&) {
+    } catch (const DivisionByZero&) {
+    } catch (const LeftTheHandler&) {
+    } catch (const std::domain_error&) {
+    } catch (const std::range_error&) {
+    }
+}
+
+/// A value operation's result: normalised, in the fewest words.
+void checkValue(const BigInt& value, const char* name) {
+    const std::uint32_t fewest = std::max(value.wordsNeeded(), 1U);
+    if (!isNormalised(value) || value.wordCount != fewest) {
+        fail(std::string(name) + ": a result " + Snapshot(value).describe());
+    }
+}
+
+/// Runs the value operations `call` makes, each of which checks its results with checkValue;
+/// afterwards every object must be as it was, since the value API only reads its operands.
+template <class Call> void runValue(const Objects& objects, Call&& call) {
+    runValueStep(call);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        if (!objects.unchanged(i)) {
+            fail("the value API changed an operand");
+        }
+    }
+}
+
+void runValueArithmetic(const BigInt& a, const BigInt& b, std::uint32_t parameter) {
+    const std::uint32_t count = parameter % 1100;
+    runValueStep([&] { checkValue(a + b, "+"); });
+    runValueStep([&] { checkValue(a - b, "-"); });
+    runValueStep([&] { checkValue(a & b, "&"); });
+    runValueStep([&] { checkValue(a | b, "|"); });
+    runValueStep([&] { checkValue(a ^ b, "^"); });
+    runValueStep([&] { checkValue(~a, "~"); });
+    runValueStep([&] { checkValue(a >> count, ">>"); });
+    [[maybe_unused]] const bool equal = a == b;
+    [[maybe_unused]] const auto order = a <=> b;
+    runValueStep([&] { checkValue(-a, "unary -"); });
+    runValueStep([&] { checkValue(a << count, "<<"); });
+    runValueStep([&] { checkValue(a * b, "*"); });
+    runValueStep([&] { checkValue(a / b, "/"); });
+    runValueStep([&] { checkValue(a % b, "%"); });
+    runValueStep([&] {
+        const bigint::DivisionResult division = bigint::floorDivide(a, b);
+        checkValue(division.quotient, "floorDivide");
+        checkValue(division.remainder, "floorDivide");
+    });
+}
+
+void runValueNumberTheory(const BigInt& a, const BigInt& b, const BigInt& c,
+                          std::uint32_t parameter) {
+    runValueStep([&] { checkValue(bigint::abs(a), "abs"); });
+    runValueStep([&] { checkValue(bigint::gcd(a, b), "gcd"); });
+    runValueStep([&] { checkValue(bigint::lcm(a, b), "lcm"); });
+    runValueStep([&] {
+        const bigint::ExtendedGcd result = bigint::extendedGcd(a, b);
+        checkValue(result.gcd, "extendedGcd");
+        checkValue(result.x, "extendedGcd");
+        checkValue(result.y, "extendedGcd");
+    });
+    runValueStep([&] { checkValue(bigint::pow(a, parameter % 64), "pow"); });
+    // A short exponent keeps the run fast; the modulus and the base are the raw objects.
+    runValueStep([&] {
+        checkValue(bigint::powMod(a, static_cast<std::int32_t>(parameter % 4096) - 2048, c),
+                   "powMod");
+    });
+    runValueStep([&] { checkValue(bigint::inverseMod(b, c), "inverseMod"); });
+    runValueStep([&] { checkValue(bigint::isqrt(a), "isqrt"); });
+}
+
+void runValueConversions(const BigInt& a, std::uint32_t parameter) {
+    [[maybe_unused]] const bool fits = a.fits<long long>() || a.fits<std::uint8_t>();
+    [[maybe_unused]] const double nearest = a.toDouble();
+    [[maybe_unused]] const std::size_t hash = std::hash<BigInt>{}(a);
+    runValueStep([&] { [[maybe_unused]] const long long value = a.to<long long>(); });
+    // On the heap, at the size asked for, so that a write past the room is a finding.
+    const std::size_t room = parameter % 1100;
+    const std::unique_ptr<char[]> buffer(new char[room]);
+    const int base = 2 + static_cast<int>(parameter % 35);
+    const std::to_chars_result written =
+        bigint::toChars(buffer.get(), buffer.get() + room, a, base);
+    if (written.ptr < buffer.get() || written.ptr > buffer.get() + room) {
+        fail("toChars: ptr outside the room");
+    }
+    std::ostringstream stream;
+    stream << std::hex << std::showbase << a;
 }
 
 void run(Operation operation, std::uint8_t pattern, std::uint32_t parameter, Objects& objects,
@@ -399,6 +500,15 @@ void run(Operation operation, std::uint8_t pattern, std::uint32_t parameter, Obj
                                              : "multiply");
         break;
     }
+    case VALUE_ARITHMETIC:
+        runValue(objects, [&] { runValueArithmetic(a, b, parameter); });
+        break;
+    case VALUE_NUMBER_THEORY:
+        runValue(objects, [&] { runValueNumberTheory(a, b, objects.value[third], parameter); });
+        break;
+    case VALUE_CONVERSIONS:
+        runValue(objects, [&] { runValueConversions(a, parameter); });
+        break;
     default: {
         BigInt& quotient = objects.value[third];
         BigInt& remainder = objects.value[fourth];
