@@ -34,12 +34,35 @@
 
   form.addEventListener("submit", (event) => {
     event.preventDefault();
-    const a = first.value;
-    const b = second.value;
+    const a = asArgument(first.value);
+    const b = asArgument(second.value);
     engine.then((run) => {
       if (run !== null) {
         showRun(run, a, b);
       }
+    });
+  });
+
+  // A field as the text of a command-line argument, which can hold neither a NUL (it would end
+  // the text in the module) nor half of a surrogate pair (which has no UTF-8): both become
+  // U+FFFD, so that the message quotes what was typed as nearly as text allows.
+  function asArgument(value) {
+    const whole = typeof value.toWellFormed === "function" ? value.toWellFormed() : value;
+    return whole.replaceAll("\0", "\uFFFD");
+  }
+
+  // The picture depends on its width (squares or a plot: no square thinner than a pixel), so
+  // it is drawn again for the last run when the window's size changes.
+  let lastDrawing = null;
+  let redrawPending = false;
+  window.addEventListener("resize", () => {
+    if (lastDrawing === null || redrawPending) {
+      return;
+    }
+    redrawPending = true;
+    requestAnimationFrame(() => {
+      redrawPending = false;
+      draw(lastDrawing.steps, lastDrawing.complete, picture.getBoundingClientRect().width);
     });
   });
 
@@ -110,7 +133,8 @@
         const steps = readSteps(result.steps);
         transcript.textContent = result.transcript;
         fillTable(steps);
-        draw(steps, result.status === COMPLETE, width);
+        lastDrawing = { steps, complete: result.status === COMPLETE };
+        draw(lastDrawing.steps, lastDrawing.complete, width);
         error.textContent = result.status === STOPPED ? result.errors : "";
       }
     } catch (failure) {

@@ -271,6 +271,22 @@ test("Euclid's picture of 12 and 8: one square per unit of quotient", async () =
   await page.close();
 });
 
+test("the picture is drawn again for the window: squares only where none is under a pixel",
+     async () => {
+  const page = await openPage(`${origin}/`, origin);
+  const kindBecomes = (kind) => page.waitForFunction(
+      (expected) => document.getElementById("picture").dataset.kind === expected, {}, kind);
+  // 500 squares of side 1 along A: wide enough in a wide window, too thin in a narrow one.
+  await page.setViewport({ width: 1920, height: 900 });
+  assert.equal((await runPage(page, "500", "1")).picture.kind, "squares");
+  await page.setViewport({ width: 375, height: 800 });
+  await kindBecomes("plot");
+  await page.setViewport({ width: 1920, height: 900 });
+  await kindBecomes("squares");
+  assertQuiet(page);
+  await page.close();
+});
+
 test("a field that is not an integer, or beyond the range, gets a message and changes nothing",
      async (t) => {
   const page = await openPage(`${origin}/`, origin);
