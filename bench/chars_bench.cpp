@@ -8,6 +8,8 @@
 #include <bigint/bigint.h>
 #include <support/gmp.h>
 
+#include "comparison.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/multiprecision/cpp_int.hpp>
 #include <gmpxx.h>
@@ -15,35 +17,21 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using bigint::BigInt;
+using bigint::bench::Boost;
+using bigint::bench::operand;
+using bigint::bench::registerRun;
+using bigint::bench::toBoost;
 using bigint::testing::fromMpz;
 using bigint::testing::toMpz;
-using Boost = boost::multiprecision::int1024_t;
 
 /// Room for the decimal text of any 1024-bit value: 309 digits and a sign.
 constexpr int TEXT_BUFFER_SIZE = 320;
-
-/// A value of exactly `bits` bits, fixed by `seed`.
-mpz_class operand(unsigned bits, unsigned long seed) {
-    gmp_randclass random(gmp_randinit_mt);
-    random.seed(seed * 1000003UL + bits);
-    mpz_class top = 1;
-    top <<= bits - 1;
-    return top + random.get_z_bits(bits - 1);
-}
-
-Boost toBoost(const mpz_class& value) {
-    return Boost(value.get_str().c_str());
-}
-
-void registerRun(const std::string& name, void (*run)(benchmark::State&, const mpz_class&),
-                 const mpz_class& value) {
-    benchmark::RegisterBenchmark(name.c_str(), run, value)->Unit(benchmark::kNanosecond);
-}
 
 // --- toChars ----------------------------------------------------------------------------------
 
@@ -128,12 +116,14 @@ void fromCharsBoost(benchmark::State& state, const mpz_class& v) {
 
 const bool registered = [] {
     const mpz_class value = operand(1023, 9);
-    registerRun("toChars/1023/bigint", toCharsBigint, value);
-    registerRun("toChars/1023/gmp", toCharsGmp, value);
-    registerRun("toChars/1023/boost", toCharsBoost, value);
-    registerRun("fromChars/1023/bigint", fromCharsBigint, value);
-    registerRun("fromChars/1023/gmp", fromCharsGmp, value);
-    registerRun("fromChars/1023/boost", fromCharsBoost, value);
+    const std::pair<const char*, void (*)(benchmark::State&, const mpz_class&)> runs[] = {
+        {"toChars/1023/bigint", toCharsBigint}, {"toChars/1023/gmp", toCharsGmp},
+        {"toChars/1023/boost", toCharsBoost},   {"fromChars/1023/bigint", fromCharsBigint},
+        {"fromChars/1023/gmp", fromCharsGmp},   {"fromChars/1023/boost", fromCharsBoost},
+    };
+    for (const auto& [name, run] : runs) {
+        registerRun(name, [run, value](benchmark::State& state) { run(state, value); });
+    }
     return true;
 }();
 

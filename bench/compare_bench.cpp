@@ -18,6 +18,8 @@
 #include <dialogue.h>
 #include <support/gmp.h>
 
+#include "comparison.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/multiprecision/cpp_int.hpp>
 #include <gmpxx.h>
@@ -34,23 +36,16 @@
 namespace {
 
 using bigint::BigInt;
+using bigint::bench::Boost;
+using bigint::bench::operand;
+using bigint::bench::registerRun;
+using bigint::bench::toBoost;
+using bigint::bench::toMpz;
 using bigint::testing::fromMpz;
 using bigint::testing::toMpz;
-using Boost = boost::multiprecision::int1024_t;
 
 // Room for the decimal text of any value of the three types (int1024_t: 309 digits and a sign).
 constexpr int TEXT_BUFFER_SIZE = 1024;
-
-// --- Operands ---------------------------------------------------------------------------
-
-/// A value of exactly `bits` bits, fixed by `seed`.
-mpz_class operand(unsigned bits, unsigned long seed) {
-    gmp_randclass random(gmp_randinit_mt);
-    random.seed(seed * 1000003UL + bits);
-    mpz_class top = 1;
-    top <<= bits - 1;
-    return top + random.get_z_bits(bits - 1);
-}
 
 /// The largest Fibonacci number of `digits` decimal digits and the one before it (which has
 /// as many digits: otherwise the next one would have them too), in decimal.
@@ -68,30 +63,11 @@ std::pair<std::string, std::string> fibonacciPair(unsigned digits) {
     return {current.get_str(), previous.get_str()};
 }
 
-Boost toBoost(const mpz_class& value) {
-    std::vector<std::uint32_t> words((mpz_sizeinbase(value.get_mpz_t(), 2) + 31) / 32);
-    std::size_t count = 0;
-    mpz_export(words.data(), &count, -1, sizeof(std::uint32_t), 0, 0, value.get_mpz_t());
-    Boost result;
-    boost::multiprecision::import_bits(result, words.begin(), words.begin() + count, 32, false);
-    return value < 0 ? Boost(-result) : result;
-}
-
-mpz_class toMpz(const Boost& value) {
-    return mpz_class(value.str());
-}
-
 /// Marks the benchmark as failed when the library's result differs from GMP's.
 void expectSame(benchmark::State& state, const mpz_class& actual, const mpz_class& expected) {
     if (actual != expected) {
         state.SkipWithError("result differs from GMP's");
     }
-}
-
-/// Registers `run` under "operation/sizes/library", timed in `unit`.
-void registerRun(const std::string& name, std::function<void(benchmark::State&)> run,
-                 benchmark::TimeUnit unit = benchmark::kNanosecond) {
-    benchmark::RegisterBenchmark(name.c_str(), std::move(run))->Unit(unit);
 }
 
 // --- add and subtract -------------------------------------------------------------------

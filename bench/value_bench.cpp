@@ -14,6 +14,8 @@
 #include <bigint/bigint.h>
 #include <support/gmp.h>
 
+#include "comparison.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/multiprecision/cpp_int.hpp>
 #include <gmpxx.h>
@@ -27,26 +29,12 @@
 namespace {
 
 using bigint::BigInt;
+using bigint::bench::Boost;
+using bigint::bench::operand;
+using bigint::bench::toBoost;
+using bigint::bench::toMpz;
 using bigint::testing::fromMpz;
 using bigint::testing::toMpz;
-using Boost = boost::multiprecision::int1024_t;
-
-/// A positive value of exactly `bits` bits, fixed by `seed`.
-mpz_class positive(unsigned bits, unsigned long seed) {
-    gmp_randclass random(gmp_randinit_mt);
-    random.seed(seed * 7919UL + bits);
-    mpz_class top = 1;
-    top <<= bits - 1;
-    return top + random.get_z_bits(bits - 1);
-}
-
-Boost toBoost(const mpz_class& value) {
-    return Boost(value.get_str());
-}
-
-mpz_class toMpz(const Boost& value) {
-    return mpz_class(value.str());
-}
 
 /// The three benchmarks of one case: `operation` is the expression on BigInt and on Boost
 /// (operands x and y), `gmp` the same on mpz_t into a result; all are checked against
@@ -108,32 +96,32 @@ std::string bits(unsigned a, unsigned b, const char* separator) {
 
 void registerSums() {
     // Two positive 1022-bit operands: a 1023-bit sum, the widest there is of two such.
-    const mpz_class a = positive(1022, 1);
-    const mpz_class b = positive(1022, 2);
+    const mpz_class a = operand(1022, 1);
+    const mpz_class b = operand(1022, 2);
     registerCase("sum/1022", a, b, a + b, plus, mpz_add);
     // Opposite signs at the top of the range.
-    const mpz_class c = positive(1023, 3);
-    const mpz_class d = -positive(1023, 4);
+    const mpz_class c = operand(1023, 3);
+    const mpz_class d = -operand(1023, 4);
     registerCase("sum/1023", c, d, c + d, plus, mpz_add);
-    const mpz_class e = positive(1023, 5);
+    const mpz_class e = operand(1023, 5);
     registerCase("difference/1023", c, e, c - e, minus, mpz_sub);
 }
 
 void registerProduct(unsigned bitsA, unsigned bitsB) {
-    const mpz_class a = positive(bitsA, 6);
-    const mpz_class b = positive(bitsB, 7);
+    const mpz_class a = operand(bitsA, 6);
+    const mpz_class b = operand(bitsB, 7);
     registerCase("product" + bits(bitsA, bitsB, "x"), a, b, a * b, times, mpz_mul);
 }
 
 void registerQuotient(unsigned dividendBits, unsigned divisorBits) {
-    const mpz_class a = positive(dividendBits, 8);
-    const mpz_class b = -positive(divisorBits, 9); // a negative divisor: / truncates
+    const mpz_class a = operand(dividendBits, 8);
+    const mpz_class b = -operand(divisorBits, 9); // a negative divisor: / truncates
     registerCase("quotient" + bits(dividendBits, divisorBits, "/"), a, b, a / b, over, mpz_tdiv_q);
 }
 
 void registerFloorDivide(unsigned dividendBits, unsigned divisorBits) {
-    const mpz_class a = -positive(dividendBits, 10);
-    const mpz_class b = positive(divisorBits, 11);
+    const mpz_class a = -operand(dividendBits, 10);
+    const mpz_class b = operand(divisorBits, 11);
     mpz_class q, r;
     mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
     const std::string name = "floorDivide" + bits(dividendBits, divisorBits, "/");

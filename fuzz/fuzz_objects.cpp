@@ -120,14 +120,7 @@ struct Whole {
     bool operator==(const Whole&) const = default;
 
     [[nodiscard]] std::string describe() const {
-        std::string out = "wordCount " + std::to_string(wordCount) + " bitLength " +
-                          std::to_string(bitLength) + " words";
-        char buffer[16];
-        for (std::uint32_t w : words) {
-            std::snprintf(buffer, sizeof buffer, " %08x", w);
-            out += buffer;
-        }
-        return out;
+        return describeFields(wordCount, bitLength, words);
     }
 };
 

@@ -139,6 +139,19 @@ inline BigInt readValue(ByteReader& in) {
     return BigInt(words, total);
 }
 
+/// The fields of an object, as a failure message shows them.
+template <class Words>
+std::string describeFields(std::uint32_t wordCount, std::int32_t bitLength, const Words& words) {
+    std::string out = "wordCount " + std::to_string(wordCount) + " bitLength " +
+                      std::to_string(bitLength) + " words";
+    char buffer[16];
+    for (std::uint32_t w : words) {
+        std::snprintf(buffer, sizeof buffer, " %08x", w);
+        out += buffer;
+    }
+    return out;
+}
+
 /// The fields that carry a value: wordCount, bitLength and the words in use.
 struct Snapshot {
     std::uint32_t wordCount;
@@ -151,16 +164,7 @@ struct Snapshot {
 
     bool operator==(const Snapshot&) const = default;
 
-    std::string describe() const {
-        std::string out = "wordCount " + std::to_string(wordCount) + " bitLength " +
-                          std::to_string(bitLength) + " words";
-        char buffer[16];
-        for (std::uint32_t w : words) {
-            std::snprintf(buffer, sizeof buffer, " %08x", w);
-            out += buffer;
-        }
-        return out;
-    }
+    std::string describe() const { return describeFields(wordCount, bitLength, words); }
 };
 
 /// Checks that `value` is normalised (wordCount within 1 to MAX_WORDS, bitLength the code of

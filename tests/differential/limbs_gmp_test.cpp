@@ -1,6 +1,7 @@
 // The limb kernels shared by both layers against GMP, on random limbs of both widths with runs
 // of zero and all-one limbs, where carries and borrows travel furthest.
 #include <bigint/limbs.h>
+#include <support/limbs.h>
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -11,35 +12,6 @@
 
 namespace bigint::testing {
 namespace {
-
-template <class L> mpz_class valueOf(const std::vector<L>& limbs) {
-    mpz_class value;
-    mpz_import(value.get_mpz_t(), limbs.size(), -1, sizeof(L), 0, 0, limbs.data());
-    return value;
-}
-
-template <class L> std::vector<L> randomLimbs(std::mt19937_64& engine, std::uint32_t n) {
-    std::vector<L> limbs(n);
-    for (L& limb : limbs) {
-        switch (engine() % 4) {
-        case 0:
-            limb = 0;
-            break;
-        case 1:
-            limb = static_cast<L>(~L{0});
-            break;
-        default:
-            limb = static_cast<L>(engine());
-        }
-    }
-    return limbs;
-}
-
-template <class L> mpz_class power(std::uint32_t limbs) {
-    mpz_class value = 1;
-    value <<= 8 * sizeof(L) * limbs;
-    return value;
-}
 
 template <class L> void checkKernels(std::uint64_t seed) {
     std::mt19937_64 engine(seed);

@@ -2,6 +2,7 @@
 // of zero and all-one limbs: the multiply-subtract, the squaring, bit windows, and
 // Montgomery's reduction with its inverse.
 #include <bigint/limbs.h>
+#include <support/limbs.h>
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -13,42 +14,9 @@
 namespace bigint::testing {
 namespace {
 
-template <class L> mpz_class valueOf(const L* limbs, std::size_t n) {
-    mpz_class value;
-    mpz_import(value.get_mpz_t(), n, -1, sizeof(L), 0, 0, limbs);
-    return value;
-}
-
-template <class L> mpz_class valueOf(const std::vector<L>& limbs) {
-    return valueOf(limbs.data(), limbs.size());
-}
-
 /// A 64-bit number as GMP's (its C++ class takes no long long, which is 64 bits on 32-bit x86).
 mpz_class valueOf64(std::uint64_t value) {
     return valueOf(&value, 1);
-}
-
-template <class L> std::vector<L> randomLimbs(std::mt19937_64& engine, std::uint32_t n) {
-    std::vector<L> limbs(n);
-    for (L& limb : limbs) {
-        switch (engine() % 4) {
-        case 0:
-            limb = 0;
-            break;
-        case 1:
-            limb = static_cast<L>(~L{0});
-            break;
-        default:
-            limb = static_cast<L>(engine());
-        }
-    }
-    return limbs;
-}
-
-template <class L> mpz_class power(std::uint32_t limbs) {
-    mpz_class value = 1;
-    value <<= 8 * sizeof(L) * limbs;
-    return value;
 }
 
 template <class L> void checkKernels(std::uint64_t seed) {

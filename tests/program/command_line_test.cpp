@@ -19,12 +19,6 @@
 namespace euclid::testing {
 namespace {
 
-mpz_class power(unsigned long base, unsigned long exponent) {
-    mpz_class result;
-    mpz_ui_pow_ui(result.get_mpz_t(), base, exponent);
-    return result;
-}
-
 /// The two ways of giving the integers, each with and without --extended.
 struct Way {
     const char* label;

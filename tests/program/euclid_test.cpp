@@ -19,12 +19,6 @@
 namespace euclid::testing {
 namespace {
 
-mpz_class power(unsigned long base, unsigned long exponent) {
-    mpz_class result;
-    mpz_ui_pow_ui(result.get_mpz_t(), base, exponent);
-    return result;
-}
-
 /// A run that must complete: status 0, nothing on standard error, exactly `expected` written.
 void expectCompleteRun(const std::string& input, const std::string& expected) {
     const RunResult run = runEuclid(input);

@@ -59,6 +59,13 @@ inline std::string identityLine(const std::string& answer, const std::string& x,
            "\n";
 }
 
+/// base^exponent.
+inline mpz_class power(unsigned long base, unsigned long exponent) {
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), base, exponent);
+    return result;
+}
+
 /// The ends of the range: -2^1023 and 2^1023 - 1.
 inline mpz_class mostNegative() {
     mpz_class value = 1;
