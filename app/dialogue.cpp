@@ -201,15 +201,16 @@ bool parse(Token& token, BigInt& value) {
     return end.ec == std::errc{};
 }
 
-/// Reads the next whitespace-delimited token into `token`; an ended or failed input gives
-/// empty text, which is zero. A token is the number it starts with (an optional '-' and a run
-/// of digits), so only that is kept, without the leading zeros, which never count; the rest of
-/// the token is read and dropped, however long it is.
+/// Reads the next whitespace-delimited token and parses its number into `value`; an ended or
+/// failed input gives empty text, which is zero. A token is the number it starts with (an
+/// optional '-' and a run of digits), so only that is kept, without the leading zeros, which
+/// never count; the rest of the token is read and dropped, however long it is.
 ///
-/// Returns false, with the token read no further, as soon as its number has more than
-/// MAX_DIGITS significant digits: no integer that long is in the range, and a token may be
+/// Returns false, with the token read no further, as soon as its number is known to be
+/// beyond the range: at its first significant digit past MAX_DIGITS, or where the digits of a
+/// number of MAX_DIGITS digits end. No more of the token can change that, and a token may be
 /// endless.
-bool readToken(std::istream& input, Token& token) {
+bool readToken(std::istream& input, Token& token, BigInt& value) {
     token.clear();
     // The sentry skips the leading whitespace, and fails on an ended or failed stream.
     const std::istream::sentry sentry(input);
@@ -232,6 +233,9 @@ bool readToken(std::istream& input, Token& token) {
         token.push(static_cast<char>(character));
         character = source->snextc();
     }
+    if (!parse(token, value)) {
+        return false;
+    }
     while (!atTokenEnd()) {
         character = source->snextc();
     }
@@ -245,8 +249,7 @@ bool readToken(std::istream& input, Token& token) {
 /// is beyond the range.
 bool readIntegers(std::istream& input, BigInt& first, BigInt& second) {
     Token token;
-    return readToken(input, token) && parse(token, first) && readToken(input, token) &&
-           parse(token, second);
+    return readToken(input, token, first) && readToken(input, token, second);
 }
 
 /// Parses an argument that isIntegerText accepts; false when its value is beyond the range.

@@ -123,16 +123,29 @@ TEST(EuclidStreams, LeavesTheRestOfARegularFileToTheNextReader) {
     }
 }
 
+struct EndlessToken {
+    std::string before;
+    /// Written over and over after `before`: the token never ends.
+    std::string endless;
+};
+
 TEST(EuclidStreams, StopsAtOnceInATokenWithoutEnd) {
-    // `yes 7 | tr -d '\n' | euclid`: the token never ends, but it is too large from its 300th
-    // digit on. A reader that waited for its end would run until the time limit kills it.
+    // `yes 7 | tr -d '\n' | euclid`: the token never ends, but it is too large from its 309th
+    // digit on; so is a token of 308 nines, whatever follows them. A reader that waited for
+    // the token's end would run until the time limit kills it.
     constexpr std::chrono::seconds TIME_LIMIT{60};
     const std::string sevens(4096, '7');
-    for (const char* before : {"", "5 ", "-000000"}) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(before)));
+    const std::string nines(MAX_DIGITS, '9');
+    const std::string letters(4096, 'a');
+    const EndlessToken tokens[] = {
+        {"", sevens},     {"5 ", sevens},           {"-000000", sevens},
+        {nines, letters}, {"5 -" + nines, letters},
+    };
+    for (const EndlessToken& token : tokens) {
+        SCOPED_TRACE(::testing::PrintToString(token.before.substr(0, 20)));
         Child child(EUCLID_PATH);
-        child.write(before);
-        child.writeEndlessly(sevens);
+        child.write(token.before);
+        child.writeEndlessly(token.endless);
         const RunResult run = child.finish(TIME_LIMIT);
         ASSERT_TRUE(run.exited) << "ended by signal " << run.status;
         EXPECT_EQ(run.status, EXIT_TOO_LARGE);

@@ -132,16 +132,22 @@ TEST(Dialogue, ParsesTheFirstTokenBeforeReadingTheSecond) {
 struct CutToken {
     const char* label;
     std::string input;
-    /// What stays unread: everything from the first significant digit past MAX_DIGITS on.
+    /// What stays unread: everything after the last character that could change the number.
     std::string unread;
 };
 
-TEST(Dialogue, StopsReadingATokenAtItsFirstDigitTooMany) {
+TEST(Dialogue, StopsReadingATokenWhereItsNumberIsKnownToBeTooLarge) {
+    // At the first significant digit past MAX_DIGITS, or, for a number of MAX_DIGITS digits
+    // beyond the range, at the first character after its digits: the rest of the token may
+    // be endless.
     const std::string longest(MAX_DIGITS, '7');
+    const std::string nines(MAX_DIGITS, '9');
     const CutToken tokens[] = {
         {"first token", longest + "12 5\n", "12 5\n"},
         {"second token", "5 " + longest + "1", "1"},
         {"negative, after leading zeros", "-" + std::string(500, '0') + longest + "0x 3", "0x 3"},
+        {"all digits beyond the range, then letters", nines + "abc 5\n", "abc 5\n"},
+        {"second token, negative, then a dot", "5 -" + nines + ".25 6", ".25 6"},
     };
     for (const CutToken& token : tokens) {
         SCOPED_TRACE(token.label);
