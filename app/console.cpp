@@ -106,6 +106,11 @@ void DescriptorInput::giveBack() noexcept {
     }
 }
 
+int DescriptorInput::sync() {
+    giveBack();
+    return 0;
+}
+
 DescriptorOutput::DescriptorOutput(int descriptor) noexcept : descriptor_(descriptor) {
     setp(buffer_, buffer_ + BUFFER_SIZE);
 }

@@ -28,6 +28,9 @@ public:
 
 protected:
     int_type underflow() override;
+    /// Gives back what was read ahead (giveBack); a reader that has taken all it needs calls
+    /// it through pubsync.
+    int sync() override;
 
 private:
     static constexpr std::size_t BUFFER_SIZE = 65536;

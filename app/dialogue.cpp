@@ -283,7 +283,14 @@ int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors,
 
         BigInt first;
         BigInt second;
-        if (!readIntegers(input, first, second)) {
+        const bool read = readIntegers(input, first, second);
+        // Nothing more is read: what the input read ahead goes back now, before the lines
+        // below, so that the next reader of a file gets it even if a signal ends this run
+        // (SIGPIPE, when the reader of the output has gone).
+        if (std::streambuf* const source = input.rdbuf()) {
+            source->pubsync();
+        }
+        if (!read) {
             return stop(errors, TOO_LARGE_MESSAGE);
         }
         return writeRun(first, second, form, output, errors);

@@ -49,7 +49,9 @@ enum class Form {
 /// tokens from `input`, then writes the header, one line per division step and the answer
 /// (and in the extended form the identity) to `output`, each line ended by a newline and a
 /// flush. A token is the number it starts with (an optional '-' and a run of digits; none is
-/// zero), an ended input gives zero, and nothing after the second token is read. Returns
+/// zero), an ended input gives zero, and nothing after the second token is read: once the
+/// tokens are read, before the header, `input`'s buffer is synchronised (pubsync), so that a
+/// buffer that read ahead of a file can give the rest back. Returns
 ///
 ///   - EXIT_COMPLETE after the last line;
 ///   - EXIT_TOO_LARGE after writing one line to `errors` (TOO_LARGE_MESSAGE or
