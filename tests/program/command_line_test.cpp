@@ -57,19 +57,6 @@ struct Pair {
     mpz_class second;
 };
 
-/// Consecutive Fibonacci numbers, the largest pair below `limit`: every quotient of their run
-/// is 1 but the last, so it has the most steps for its size.
-std::pair<mpz_class, mpz_class> fibonacciBelow(const mpz_class& limit) {
-    mpz_class current = 1;
-    mpz_class previous = 1;
-    while (current + previous < limit) {
-        const mpz_class next = current + previous;
-        previous = current;
-        current = next;
-    }
-    return {current, previous};
-}
-
 /// Pairs across the whole range: every sign combination, zeros, integers of 300 to 308 digits,
 /// the ends of the range, and the longest runs there are.
 std::vector<Pair> wholeRangePairs() {

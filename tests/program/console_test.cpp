@@ -127,13 +127,7 @@ TEST(EuclidStreams, LeavesTheRestOfARegularFileWhenASignalEndsTheRun) {
     // `( euclid | head -c 1; cat ) < file`, with SIGPIPE at its default action: the reader
     // leaves, and the signal ends euclid in the middle of a transcript far longer than a pipe
     // holds, so the rest of the file must have gone back before the first line was written.
-    mpz_class current = 1;
-    mpz_class previous = 1;
-    while (current + previous < largest()) {
-        const mpz_class next = current + previous;
-        previous = current;
-        current = next;
-    }
+    const auto [current, previous] = fibonacciBelow(largest());
     const std::string tail = " and the rest\nof the file\n";
     const TemporaryFile file(current.get_str() + " " + previous.get_str() + tail);
     Child child = shell("( env --default-signal=PIPE \"$0\" | head -c 1 >/dev/null; cat ) < \"$1\"",

@@ -76,6 +76,19 @@ inline mpz_class largest() {
     return -mostNegative() - 1;
 }
 
+/// Consecutive Fibonacci numbers, the largest pair below `limit`: every quotient of their run
+/// is 1 but the last, so it has the most steps for its size.
+inline std::pair<mpz_class, mpz_class> fibonacciBelow(const mpz_class& limit) {
+    mpz_class current = 1;
+    mpz_class previous = 1;
+    while (current + previous < limit) {
+        const mpz_class next = current + previous;
+        previous = current;
+        current = next;
+    }
+    return {current, previous};
+}
+
 /// What the program writes from the header on for the integers `first` and `second`, with
 /// floor division from GMP and, in the extended form, the Bezout pairs carried along the steps
 /// (A is (1, 0), B is (0, 1), a remainder gets its dividend's pair less the quotient times its
