@@ -245,12 +245,15 @@ private:
         assert(high == taken);
     }
 
-    /// out = x p + y q over cofactorLimbs_ + 1 limbs.
+    /// out = c0 p + c1 q over cofactorLimbs_ + 2 limbs. Each product fits one limb more than
+    /// the cofactors; their sum may carry into a second one when the entries reach the top
+    /// bit of a limb, as exact steps let them on 32-bit limbs.
     void combineCofactors(std::uint64_t p, std::uint64_t q, Limb* out) const noexcept {
         const std::uint32_t n = cofactorLimbs_;
-        out[n] = limbs::multiplyLimb(c0_, n, static_cast<Limb>(p), out);
-        out[n] = static_cast<Limb>(
-            out[n] + limbs::multiplyAccumulateLimb(c1_, n, static_cast<Limb>(q), out));
+        const Limb high = limbs::multiplyLimb(c0_, n, static_cast<Limb>(p), out);
+        const Limb added = limbs::multiplyAccumulateLimb(c1_, n, static_cast<Limb>(q), out);
+        out[n] = static_cast<Limb>(high + added);
+        out[n + 1] = out[n] < high ? 1 : 0;
     }
 
     void apply(const Steps& m) noexcept {
@@ -272,7 +275,7 @@ private:
             Limb c1[MAGNITUDE_LIMBS + 2];
             combineCofactors(m.a, m.b, c0);
             combineCofactors(m.c, m.d, c1);
-            const std::uint32_t n = cofactorLimbs_ + 1;
+            const std::uint32_t n = cofactorLimbs_ + 2;
             std::copy_n(c0, n, c0_);
             std::copy_n(c1, n, c1_);
             cofactorLimbs_ = std::max(trimmed(c0_, n), trimmed(c1_, n));

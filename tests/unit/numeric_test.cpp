@@ -88,6 +88,38 @@ TEST(Numeric, ExtendedGcdFollowsGmpsRule) {
     }
 }
 
+TEST(Numeric, CofactorsAfterExactStepsWithLargeEntries) {
+    // Once the numbers fit the top bits, Lehmer's steps are exact and their matrix may hold
+    // entries up to a limb's width. Applied to cofactors that fill their limbs, the two
+    // products then carry into one limb more: with limbs of 32 bits (32-bit targets), here.
+    struct Row {
+        const char* a;
+        const char* b;
+        const char* gcd;
+        const char* x;
+        const char* y;
+    };
+    const Row rows[] = {
+        {"33115773762779345539014786788402283966", "1014171218859075262897270591", "1",
+         "54026427882274135148720586", "-1764127131287792379563397905385802325"},
+        {"70993969429605235853983121580795135273", "4054552647583244631685455540", "3",
+         "624423761283790428768099911", "-10933467948954628200855732981356943955"},
+    };
+    for (const Row& row : rows) {
+        const std::string what = std::string("extendedGcd(") + row.a + ", " + row.b + ")";
+        const ExtendedGcd result = extendedGcd(big(row.a), big(row.b));
+        expectValue(result.gcd, big(row.gcd), what);
+        expectValue(result.x, big(row.x), what);
+        expectValue(result.y, big(row.y), what);
+    }
+    // The inverse comes from the same cofactor.
+    const BigInt modulus = big("33115773762779345539014786788402283966");
+    const BigInt value = big("1014171218859075262897270591");
+    const BigInt inverse = big("31351646631491553159451388883016481641");
+    expectValue(inverseMod(value, modulus), inverse, "inverseMod");
+    expectValue(powMod(value, BigInt(-1), modulus), inverse, "powMod, exponent -1");
+}
+
 TEST(Numeric, WorkedValues) {
     // 2^521 - 1 is a Mersenne prime.
     const BigInt mersenne = allOnes(521);
