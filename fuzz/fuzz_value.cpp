@@ -683,9 +683,8 @@ void checkStreamOutput(const Case& c, std::ios_base::fmtflags flags, const std::
     const bool decimal = basefield != ios_base::hex && basefield != ios_base::oct;
     std::string expected;
     if (bigint::testing::representableIn<long long>(c.valueA) && (decimal || c.valueA >= 0)) {
-        static_assert(sizeof(long) == sizeof(long long), "mpz_get_si gives a long long");
-        expected = written(static_cast<long long>(mpz_get_si(c.valueA.get_mpz_t())), flags, width,
-                           fill, widthAfter);
+        // Through its text: mpz_get_si gives a long, which is narrower on 32-bit targets.
+        expected = written(std::stoll(c.valueA.get_str()), flags, width, fill, widthAfter);
     } else {
         // A basefield of neither or both is decimal for the stream, and for GMP only when it
         // says so. GMP writes nothing at all with a NUL fill, so it pads with another character,
