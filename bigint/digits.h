@@ -88,56 +88,185 @@ using Decimal = std::integral_constant<std::uint32_t, 10>;
 
 /// Writes the `count` low digits of `value` in `radix` so that they end just before `end`, the
 /// least significant last; returns where they start. count 0 writes the digits up to the
-/// highest non-zero one. Radix is std::uint32_t, or a compile-time radix such as Decimal.
+/// highest non-zero one. Radix is std::uint32_t, or a compile-time radix.
 template <class Radix>
 char* formatDigits(Word value, std::uint32_t count, Radix radix, const char* characters,
                    char* end) noexcept {
     char* out = end;
-    const bool all = count == 0;
-    if constexpr (std::is_same_v<Radix, Decimal>) {
-        for (; all ? value >= 10 : count >= 2; count -= all ? 0 : 2) {
-            out -= 2;
-            std::memcpy(out, &DECIMAL_PAIRS[2 * (value % 100)], 2);
-            value /= 100;
-        }
-        if (all ? value != 0 : count == 1) {
-            *--out = characters[value];
-        }
-    } else {
-        for (; all ? value != 0 : count > 0; count -= all ? 0 : 1) {
-            *--out = characters[value % radix];
-            value /= radix;
-        }
+    for (const bool all = count == 0; all ? value != 0 : count > 0; count -= all ? 0 : 1) {
+        *--out = characters[value % radix];
+        value /= radix;
     }
     return out;
 }
 
-/// formatDigits for a radix known only at run time; the common radices become constants.
+/// formatDigits for a radix known only at run time; radix 16 becomes a constant. (Radix 10
+/// has a writer of its own, writeDecimal.)
 inline char* writeDigits(Word value, std::uint32_t count, std::uint32_t radix,
                          const char* characters, char* end) noexcept {
-    switch (radix) {
-    case 10:
-        return formatDigits(value, count, Decimal{}, characters, end);
-    case 16:
+    if (radix == 16) {
         return formatDigits(value, count, std::integral_constant<std::uint32_t, 16>{}, characters,
                             end);
-    default:
-        return formatDigits(value, count, radix, characters, end);
     }
+    return formatDigits(value, count, radix, characters, end);
+}
+
+// --- Radix 10 ---------------------------------------------------------------------------------
+//
+// Decimal text is what the program writes, so radix 10 has a writer whose every constant is
+// known at compile time. Each pass divides the magnitude by the largest power of ten that fits
+// a limb: 10^19 for 64-bit limbs, whose top bit it sets, so that the reciprocal division needs
+// no shift at all; 10^9 for 32-bit limbs. The remainder, a chunk below 10^19 (or 10^9), is cut
+// into pieces of eight digits by two divisions by the constant 10^8, and each piece is written
+// two digits at a time from one fixed-point product, without a division per pair.
+
+/// value < 10^8 as exactly eight digits, leading zeros included, at out[0..8).
+///
+/// t / 2^32 is value / 10^6 in fixed point: t = ceil(value * M / 2^16) with M = ceil(2^48 /
+/// 10^6), so t lies in [X, X + 443) for X = value * 2^32 / 10^6 (M exceeds 2^48 / 10^6 by less
+/// than 0.29, which value < 10^8 scales to less than 442 after the shift, and the ceiling adds
+/// less than one). Every slot from X to X + 2^32 / 10^6 gives the same digits: for j = 0..3,
+/// floor(t * 100^j / 2^32) = floor(value / 10^(6 - 2j)). So the integer part of t is the top
+/// two digits, and each multiplication of the fraction by 100 brings up the next two.
+inline void writeEightDigits(std::uint32_t value, char* out) noexcept {
+    assert(value < 100'000'000);
+    constexpr std::uint64_t M =
+        (std::uint64_t{1} << 48) / 1'000'000 + 1; // 2^48 / 10^6 is no integer
+    constexpr std::uint64_t LOW_HALF = 0xFFFFFFFF;
+    std::uint64_t t = (value * M + 0xFFFF) >> 16;
+    for (int i = 0; i < 8; i += 2) {
+        std::memcpy(out + i, &DECIMAL_PAIRS[2 * (t >> 32)], 2);
+        t = (t & LOW_HALF) * 100;
+    }
+}
+
+/// The chunk of one limb in radix 10: 10^19 for 64-bit limbs, 10^9 for 32-bit ones.
+template <class L> inline constexpr Chunk<L> DECIMAL_CHUNK = chunkFor<L>(10);
+
+/// A full chunk, value < DECIMAL_CHUNK<L>.power, as exactly its 19 (or 9) digits, leading zeros
+/// included, at out[0..digits).
+template <class L> void writeDecimalChunk(L value, char* out) noexcept {
+    constexpr std::uint32_t PIECE = 100'000'000;
+    if constexpr (DECIMAL_CHUNK<L>.digits == 19) {
+        const L high = value / PIECE;                              // below 10^11
+        const auto top = static_cast<std::uint32_t>(high / PIECE); // below 1000
+        out[0] = static_cast<char>('0' + top / 100);
+        std::memcpy(out + 1, &DECIMAL_PAIRS[2 * (top % 100)], 2);
+        writeEightDigits(static_cast<std::uint32_t>(high - L{top} * PIECE), out + 3);
+        writeEightDigits(static_cast<std::uint32_t>(value - high * PIECE), out + 11);
+    } else {
+        static_assert(DECIMAL_CHUNK<L>.digits == 9);
+        const auto top = static_cast<std::uint32_t>(value / PIECE); // below 10
+        out[0] = static_cast<char>('0' + top);
+        writeEightDigits(static_cast<std::uint32_t>(value - L{top} * PIECE), out + 1);
+    }
+}
+
+/// The digits of value < DECIMAL_CHUNK<L>.power up to its highest non-zero one ("0" for zero),
+/// so that they end just before `end`; returns where they start.
+template <class L> char* writeLeadingChunk(L value, char* end) noexcept {
+    constexpr std::uint32_t PIECE = 100'000'000;
+    char* out = end;
+    while (value >= PIECE) { // at most twice: the chunk has at most 19 digits
+        const L high = value / PIECE;
+        out -= 8;
+        writeEightDigits(static_cast<std::uint32_t>(value - high * PIECE), out);
+        value = high;
+    }
+    auto rest = static_cast<std::uint32_t>(value);
+    for (; rest >= 100; rest /= 100) {
+        out -= 2;
+        std::memcpy(out, &DECIMAL_PAIRS[2 * (rest % 100)], 2);
+    }
+    if (rest >= 10) {
+        out -= 2;
+        std::memcpy(out, &DECIMAL_PAIRS[2 * rest], 2);
+    } else {
+        *--out = static_cast<char>('0' + rest);
+    }
+    return out;
+}
+
+/// Division by the decimal chunk of a limb, all of whose constants are known at compile time:
+/// the reciprocal division of word::Divisor, with the running remainder in a register.
+template <class L> struct DecimalChunkDivisor {
+    using Double = typename word::Wider<L>::type;
+    static constexpr int BITS = 8 * sizeof(L);
+    static constexpr L DIVISOR = DECIMAL_CHUNK<L>.power;
+    static constexpr int SHIFT = std::countl_zero(DIVISOR); // 0 for 10^19, 2 for 10^9
+    static constexpr L NORMALIZED = static_cast<L>(DIVISOR << SHIFT);
+    /// floor((2^2N - 1) / NORMALIZED) - 2^N, as word::Divisor computes it.
+    static constexpr L RECIPROCAL = static_cast<L>(
+        ((Double{static_cast<L>(~NORMALIZED)} << BITS) | static_cast<L>(~L{0})) / NORMALIZED);
+
+    /// limbs[0..used) = limbs[0..used) / DIVISOR; returns the remainder.
+    static L divide(L* limbs, std::uint32_t used) noexcept {
+        L remainder = 0; // scaled by 2^SHIFT, below NORMALIZED
+        for (std::uint32_t i = used; i-- > 0;) {
+            const L next = limbs[i];
+            const L u1 = SHIFT == 0 ? remainder
+                                    : static_cast<L>(remainder | (next >> (BITS - SHIFT) % BITS));
+            const L u0 = static_cast<L>(next << SHIFT);
+            // The estimate RECIPROCAL * u1 + (u1 * 2^N + u0), in two limbs.
+            const Double product = Double{RECIPROCAL} * u1;
+            const L estimateLow = static_cast<L>(static_cast<L>(product) + u0);
+            const L estimateHigh =
+                static_cast<L>(static_cast<L>(product >> BITS) + u1 + (estimateLow < u0 ? 1 : 0));
+            L quotient = static_cast<L>(estimateHigh + 1);
+            L rest = static_cast<L>(u0 - quotient * NORMALIZED);
+            if (rest > estimateLow) {
+                --quotient;
+                rest += NORMALIZED;
+            }
+            if (rest >= NORMALIZED) [[unlikely]] {
+                ++quotient;
+                rest -= NORMALIZED;
+            }
+            limbs[i] = quotient;
+            remainder = rest;
+        }
+        return remainder >> SHIFT;
+    }
+};
+
+/// writeMagnitude in radix 10: the same text, from a division by a compile-time chunk per pass.
+/// The magnitude limbs[0..used), used > 0, not zero, is destroyed.
+template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) noexcept {
+    constexpr Chunk<L> CHUNK = DECIMAL_CHUNK<L>;
+    assert(used > 0);
+    while (used > 1 && limbs[used - 1] == 0) {
+        --used;
+    }
+    char* out = end;
+    // Every pass but the last leaves a non-zero quotient, so its chunk is written in full, and
+    // shortens the magnitude by at most one limb: the chunk is below 2^N, so the quotient is
+    // above magnitude / 2^N. The last chunk, the magnitude once it is below the chunk, needs
+    // no division.
+    while (used > 1 || limbs[0] >= CHUNK.power) {
+        const L remainder = DecimalChunkDivisor<L>::divide(limbs, used);
+        used -= limbs[used - 1] == 0 ? 1 : 0;
+        out -= CHUNK.digits;
+        writeDecimalChunk(remainder, out);
+    }
+    return writeLeadingChunk(limbs[0], out);
 }
 
 /// Writes the digits of a magnitude so that they end just before `end`; returns where they
 /// start. The magnitude is held in limbs of type L (32 or 64 bits), limbs[0..used) with
-/// used > 0, and is destroyed. At most 1024 digits for a magnitude below 2^1024.
+/// used > 0, not zero, and is destroyed. At most 1024 digits for a magnitude below 2^1024.
 ///
-/// Each pass divides it by the chunk of one limb and writes the remainder's digits: radix^k, the
-/// largest power of the radix that fits a word, for 32-bit limbs; its square radix^2k for
-/// 64-bit limbs, whose remainder is written as two k-digit words. The last pass, whose quotient
-/// is zero, writes only up to the highest non-zero digit. Digits come least significant first,
-/// so they are written from the end of the text backwards.
+/// Radix 10 goes to writeDecimal. Every other radix divides, in each pass, by the chunk of one
+/// limb and writes the remainder's digits: radix^k, the largest power of the radix that fits a
+/// word, for 32-bit limbs; its square radix^2k for 64-bit limbs, whose remainder is written as
+/// two k-digit words. The last pass, whose quotient is zero, writes only up to the highest
+/// non-zero digit. Digits come least significant first, so they are written from the end of
+/// the text backwards.
 template <class L>
 char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, Letters letters,
                      char* end) {
+    if (radix == 10) {
+        return writeDecimal(limbs, used, end);
+    }
     constexpr bool wordPairs = sizeof(L) > sizeof(Word);
     const char* const characters = digitCharacters(letters);
     const Chunk<Word> wordChunk = chunkFor<Word>(radix);

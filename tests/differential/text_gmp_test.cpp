@@ -1,10 +1,14 @@
 // Text conversion against GMP: mpz_get_str for the text written, mpz_set_str for the value read,
 // and GMP arithmetic for the exact capacity limit of parsing in each radix. GMP writes letters
-// in lower case and BigInt in capitals; both read either case.
+// in lower case and BigInt in capitals; both read either case. Decimal text, which has a writer
+// of its own, is also checked through the value API's toChars.
 #include <support/checks.h>
 #include <support/gmp.h>
 
+#include <bigint/chars.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,6 +83,62 @@ TEST(TextGmp, ExtremeMagnitudes) {
     // Beyond the parsing limit: their texts do not parse back.
     EXPECT_THROW(BigInt(gmpText(largest, 2).c_str(), 2), CapacityOverflow);
     EXPECT_THROW(BigInt(gmpText(-largest, 10).c_str(), 10), CapacityOverflow);
+}
+
+/// Decimal digits in runs of zeros, of nines and of random digits, `length` of them: every
+/// pattern lands on the edges of the decimal writer's chunks (19 digits per 64-bit limb, 9 per
+/// 32-bit one) and of its 8-digit pieces, with chunks of all zeros between non-zero ones, chunks
+/// of all nines and leading chunks of every length.
+std::string runsOfDigits(RandomValues& random, std::uint32_t length) {
+    std::string text;
+    while (text.size() < length) {
+        const std::uint32_t run = 1 + random.below(24);
+        switch (random.below(3)) {
+        case 0:
+            text.append(run, '0');
+            break;
+        case 1:
+            text.append(run, '9');
+            break;
+        default:
+            for (std::uint32_t i = 0; i < run; ++i) {
+                text += static_cast<char>('0' + random.below(10));
+            }
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+TEST(TextGmp, DecimalTextAtTheEdgesOfChunksAndPieces) {
+    // 10^k - 1, 10^k and 10^k + 1 for every length of text; then texts of runs.
+    std::vector<mpz_class> magnitudes;
+    mpz_class power = 1;
+    for (int k = 1; k <= 307; ++k) {
+        power *= 10;
+        magnitudes.insert(magnitudes.end(), {power - 1, power, power + 1});
+    }
+    RandomValues random(74);
+    while (magnitudes.size() < 3000) {
+        const mpz_class magnitude(runsOfDigits(random, 1 + random.below(308)), 10);
+        if (magnitude < powerOfTwo(1023)) {
+            magnitudes.push_back(magnitude);
+        }
+    }
+    for (const mpz_class& magnitude : magnitudes) {
+        for (const mpz_class& value : {magnitude, mpz_class(-magnitude)}) {
+            SCOPED_TRACE("value " + value.get_str());
+            const std::string expected = value.get_str();
+            for (std::uint32_t spare = 0; spare < 2; ++spare) {
+                const BigInt v = fromMpz(value, std::min(MAX_WORDS, minimalWords(value) + spare));
+                ASSERT_EQ(writeText(v, 10), expected);
+                char chars[400];
+                const auto [end, error] = toChars(chars, chars + sizeof chars, v);
+                ASSERT_EQ(error, std::errc{});
+                ASSERT_EQ(std::string(chars, end), expected);
+            }
+        }
+    }
 }
 
 /// A text of random digits in mixed case, weighted toward lengths near the parsing limit.
