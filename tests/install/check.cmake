@@ -10,7 +10,8 @@
 #   GENERATOR, MAKE_PROGRAM, CXX_COMPILER, BUILD_TYPE, CXX_FLAGS, LINKER_FLAGS: how the consumer
 #                   is built, the same way as BUILD_DIR
 #   BINDIR, LIBDIR, INCLUDEDIR, MANDIR: the install directories of BUILD_DIR
-#   CPACK (deb_package), DPKG_DEB (deb_package)
+#   CPACK, DPKG_DEB (deb_package)
+#   STATIC_PROGRAM (deb_package): euclid is linked statically, so the package depends on nothing
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
@@ -131,8 +132,25 @@ elseif(MODE STREQUAL "deb_package")
   endif()
   run(${DPKG_DEB} --field ${packages} Package Depends)
   message(STATUS "${run_output}")
-  if(NOT run_output MATCHES "Package: euclid\n" OR NOT run_output MATCHES "Depends:[^\n]*libc6")
-    message(FATAL_ERROR "unexpected control fields:\n${run_output}")
+  # The dependencies are read off the program: a static one has none.
+  if(STATIC_PROGRAM)
+    set(depends_expected "no Depends field")
+    string(REGEX MATCH "Depends:[^\n]*[^ \n]" depends "${run_output}")
+    if(depends)
+      set(depends_ok OFF)
+    else()
+      set(depends_ok ON)
+    endif()
+  else()
+    set(depends_expected "Depends on libc6")
+    if(run_output MATCHES "Depends:[^\n]*libc6")
+      set(depends_ok ON)
+    else()
+      set(depends_ok OFF)
+    endif()
+  endif()
+  if(NOT run_output MATCHES "Package: euclid\n" OR NOT depends_ok)
+    message(FATAL_ERROR "unexpected control fields (expected ${depends_expected}):\n${run_output}")
   endif()
   # Unpacked, the package is an installed tree under usr.
   run(${DPKG_DEB} --extract ${packages} ${WORK_DIR}/root)

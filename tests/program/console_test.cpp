@@ -19,7 +19,7 @@ namespace {
 
 /// Runs `script` in sh with the program as $0 and `argument` as $1.
 Child shell(const std::string& script, const std::string& argument = "") {
-    return Child("/bin/sh", {"-c", script, EUCLID_PATH, argument});
+    return Child("/bin/sh", {"-c", script, programPath(), argument});
 }
 
 std::string writeErrorLine(int error) {
@@ -53,7 +53,7 @@ TEST(EuclidStreams, SaysWhyStandardOutputFailedAndExitsWithStatus1) {
 TEST(EuclidStreams, StopsWhenTheReaderOfStandardOutputHasGone) {
     // SIGPIPE is ignored in the child, as it is under a shell that ignores it: the write fails
     // with EPIPE instead of ending the program.
-    Child child(EUCLID_PATH);
+    Child child(programPath());
     ASSERT_EQ(child.waitForOutput(PROMPT_LINE.size()), PROMPT_LINE);
     child.closeOutput();
     child.write("12 8\n");
@@ -159,7 +159,7 @@ TEST(EuclidStreams, StopsAtOnceInATokenWithoutEnd) {
     };
     for (const EndlessToken& token : tokens) {
         SCOPED_TRACE(::testing::PrintToString(token.before.substr(0, 20)));
-        Child child(EUCLID_PATH);
+        Child child(programPath());
         child.write(token.before);
         child.writeEndlessly(token.endless);
         const RunResult run = child.finish(TIME_LIMIT);

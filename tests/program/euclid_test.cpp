@@ -232,7 +232,7 @@ TEST(EuclidProgram, ReadsATokenOfAnyLengthInBoundedMemory) {
     const std::string block(std::size_t{1} << 20, '0');
     for (const char* second : {"3", "-5"}) {
         SCOPED_TRACE(second);
-        Child child(EUCLID_PATH, {}, {}, MEMORY_LIMIT);
+        Child child(programPath(), {}, {}, MEMORY_LIMIT);
         child.write("-");
         for (std::size_t written = 0; written < TOKEN_BYTES; written += block.size()) {
             child.write(block);

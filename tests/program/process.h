@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,14 @@ struct RunResult {
 /// A deadline far beyond any run of the program: it only keeps a hung child from hanging the
 /// test binary, and is not a statement about speed.
 inline constexpr std::chrono::seconds HANG_GUARD{30};
+
+/// The program under test: the built euclid, or the one that EUCLID_TEST_PROGRAM names. The
+/// memcheck run names the dynamically linked twin of a static euclid, the same objects in a
+/// form that memcheck can check.
+inline std::string programPath() {
+    const char* const path = std::getenv("EUCLID_TEST_PROGRAM");
+    return path != nullptr && *path != '\0' ? path : EUCLID_PATH;
+}
 
 /// One running euclid with its standard input, output and error on pipes.
 class Child {
@@ -254,7 +263,7 @@ private:
 /// Runs euclid once with `input` as the whole of its standard input.
 inline RunResult runEuclid(std::string_view input, const std::vector<std::string>& arguments = {},
                            const std::vector<std::string>& extraEnvironment = {}) {
-    Child child(EUCLID_PATH, arguments, extraEnvironment);
+    Child child(programPath(), arguments, extraEnvironment);
     child.write(input);
     return child.finish();
 }

@@ -11,7 +11,7 @@ namespace euclid::testing {
 namespace {
 
 TEST(EuclidPrompt, ArrivesBeforeAnyInputAndTheRunBeforeInputEnds) {
-    Child child(EUCLID_PATH);
+    Child child(programPath());
     // Standard input is open and empty: only a prompt that was flushed can arrive now.
     ASSERT_EQ(child.waitForOutput(PROMPT_LINE.size()), PROMPT_LINE);
 

@@ -3,7 +3,7 @@
 #
 #   tests/valgrind/run.sh BUILD_DIR
 #
-# 1. Runs BUILD_DIR/app/euclid under memcheck on the worked runs (from standard input, and as
+# 1. Runs euclid under memcheck on the worked runs (from standard input, and as
 #    arguments with --extended), a run that stops before -2^1023 / -1, a usage error, empty
 #    input, tokens of 255 digits, a pair of 280-digit integers (consecutive Fibonacci numbers:
 #    the most steps for their size, and long division throughout), an integer too large for
@@ -12,6 +12,10 @@
 # 2. When BUILD_DIR/tests/euclid_tests exists, runs the end-to-end program tests under memcheck
 #    with --trace-children, so that every euclid they start runs under memcheck too. A child
 #    with an error exits with status 99 instead of its own, which fails the test that ran it.
+#
+# Memcheck cannot check a statically linked program: where BUILD_DIR/app/euclid is one, the
+# build has BUILD_DIR/app/euclid_dynamic beside it, the same objects linked dynamically, and
+# both the checks here and the end-to-end tests (through EUCLID_TEST_PROGRAM) run that.
 #
 # Memcheck's reports go to log files, not to the program's standard error, which the checks
 # read; the logs of a failed run are printed.
@@ -23,6 +27,10 @@ if (($# != 1)); then
 fi
 build=$1
 program=$build/app/euclid
+if [[ -x $build/app/euclid_dynamic ]]; then
+    program=$build/app/euclid_dynamic
+fi
+export EUCLID_TEST_PROGRAM=$program
 # shellcheck source=../support/worked_runs.sh
 source "$(dirname "$0")/../support/worked_runs.sh"
 
