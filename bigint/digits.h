@@ -230,12 +230,16 @@ template <class L> struct DecimalChunkDivisor {
 };
 
 /// writeMagnitude in radix 10: the same text, from a division by a compile-time chunk per pass.
-/// The magnitude limbs[0..used), used > 0, not zero, is destroyed.
+/// The magnitude limbs[0..used) is destroyed.
 template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) noexcept {
     constexpr Chunk<L> CHUNK = DECIMAL_CHUNK<L>;
-    assert(used > 0);
-    while (used > 1 && limbs[used - 1] == 0) {
+    while (used > 0 && limbs[used - 1] == 0) {
         --used;
+    }
+    if (used == 0) {
+        // Only from an object whose size code is at odds with its words: no digits, as in
+        // every other radix.
+        return end;
     }
     char* out = end;
     // Every pass but the last leaves a non-zero quotient, so its chunk is written in full, and
@@ -252,8 +256,9 @@ template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) n
 }
 
 /// Writes the digits of a magnitude so that they end just before `end`; returns where they
-/// start. The magnitude is held in limbs of type L (32 or 64 bits), limbs[0..used) with
-/// used > 0, not zero, and is destroyed. At most 1024 digits for a magnitude below 2^1024.
+/// start. The magnitude is held in limbs of type L (32 or 64 bits), limbs[0..used), and is
+/// destroyed; it is not zero, except in an object at odds with its words, for which nothing is
+/// written. At most 1024 digits for a magnitude below 2^1024.
 ///
 /// Radix 10 goes to writeDecimal. Every other radix divides, in each pass, by the chunk of one
 /// limb and writes the remainder's digits: radix^k, the largest power of the radix that fits a

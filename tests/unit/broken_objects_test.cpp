@@ -162,6 +162,23 @@ TEST(BrokenObjects, FieldsWithinTheCapacityGiveSomeResultOrAFault) {
     }
 }
 
+TEST(BrokenObjects, ACodeOverZeroWordsHasTheSameTextInEveryRadix) {
+    // Radix 10 has a writer of its own: it must not read limbs that the magnitude does not
+    // have, nor write a digit that no other radix writes.
+    for (const auto& [wordCount, bitLength] :
+         std::vector<std::pair<std::uint32_t, std::int32_t>>{{1, 5}, {3, 90}, {3, -70}, {1, -5}}) {
+        BigInt value;
+        build({"", wordCount, bitLength, {}, true}, value);
+        char binary[MAX_WORDS * 32 + 2];
+        value.toText(binary, 2);
+        for (std::uint32_t radix = 3; radix <= 36; ++radix) {
+            char text[MAX_WORDS * 32 + 2];
+            value.toText(text, radix);
+            EXPECT_STREQ(text, binary) << "code " << bitLength << ", radix " << radix;
+        }
+    }
+}
+
 TEST(BrokenObjects, ADivisorWithACodeOverZeroWordsIsADivisionByZero) {
     // Not a hardware division by zero: the divisor is divided as its words read.
     for (const auto& [wordCount, bitLength] :
