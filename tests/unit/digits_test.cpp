@@ -1,0 +1,88 @@
+// The decimal writer's kernels against plain arithmetic: the division of limbs by the decimal
+// chunk (10^9 for 32-bit limbs, 10^19 for 64-bit ones) and the digits of an 8-digit piece. The
+// whole text is checked against GMP in the differential tests; these name the step that broke.
+#include <bigint/digits.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bigint::testing {
+namespace {
+
+using digits::DecimalChunkDivisor;
+
+/// Two-limb dividends high * 2^N + low that put each step of the division at its edges: the
+/// largest remainder, remainders of zero, the largest limbs.
+template <class L> std::vector<std::pair<L, L>> edgeDividends(std::mt19937_64& engine) {
+    constexpr L CHUNK = DecimalChunkDivisor<L>::DIVISOR;
+    const L most = static_cast<L>(~L{0});
+    std::vector<std::pair<L, L>> dividends = {{0, 0},    {0, 1}, {0, CHUNK - 1}, {0, CHUNK},
+                                              {0, most}, {1, 0}, {most, most},   {most, 0}};
+    for (int i = 0; i < 20000; ++i) {
+        const auto high = static_cast<L>(engine());
+        const auto low = static_cast<L>(engine());
+        dividends.push_back({high, low});
+        dividends.push_back({high, static_cast<L>(low - low % CHUNK)});             // rest 0
+        dividends.push_back({high, static_cast<L>(low - low % CHUNK + CHUNK - 1)}); // rest big
+        dividends.push_back({static_cast<L>(high >> (engine() % (8 * sizeof(L)))), low});
+    }
+    return dividends;
+}
+
+template <class L, class Double> void checkChunkDivision() {
+    constexpr L CHUNK = DecimalChunkDivisor<L>::DIVISOR;
+    std::mt19937_64 engine(19);
+    for (const auto& [high, low] : edgeDividends<L>(engine)) {
+        const Double dividend = (Double{high} << (8 * sizeof(L))) | low;
+        L limbs[2] = {low, high};
+        const L remainder = DecimalChunkDivisor<L>::divide(limbs, 2);
+        const Double quotient = (Double{limbs[1]} << (8 * sizeof(L))) | limbs[0];
+        ASSERT_EQ(quotient, dividend / CHUNK) << std::hex << high << ":" << low;
+        ASSERT_EQ(remainder, dividend % CHUNK) << std::hex << high << ":" << low;
+    }
+}
+
+TEST(DecimalChunkDivisor, ThirtyTwoBitLimbsByTenToTheNine) {
+    static_assert(DecimalChunkDivisor<std::uint32_t>::DIVISOR == 1'000'000'000);
+    checkChunkDivision<std::uint32_t, std::uint64_t>();
+}
+
+#if defined(__SIZEOF_INT128__)
+TEST(DecimalChunkDivisor, SixtyFourBitLimbsByTenToTheNineteen) {
+    static_assert(DecimalChunkDivisor<std::uint64_t>::DIVISOR == 10'000'000'000'000'000'000U);
+    __extension__ using Double = unsigned __int128;
+    checkChunkDivision<std::uint64_t, Double>();
+}
+#endif
+
+TEST(DecimalPieces, EightDigitsWithTheirLeadingZeros) {
+    // Every value below 10^5 and the values around every multiple of 10^4: the small values,
+    // where the fixed-point product is furthest below its slot's end, and every carry into a
+    // higher pair.
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t v = 0; v < 100'000; ++v) {
+        values.push_back(v);
+    }
+    for (std::uint32_t base = 10'000; base < 100'000'000; base += 10'000) {
+        for (std::uint32_t v = base - 3; v <= base + 3 && v < 100'000'000; ++v) {
+            values.push_back(v);
+        }
+    }
+    values.push_back(99'999'999);
+    for (const std::uint32_t v : values) {
+        char written[8];
+        digits::writeEightDigits(v, written);
+        char expected[9];
+        std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(v));
+        ASSERT_EQ(std::string(written, 8), expected);
+    }
+}
+
+} // namespace
+} // namespace bigint::testing
