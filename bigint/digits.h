@@ -255,23 +255,13 @@ template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) n
     return writeLeadingChunk(limbs[0], out);
 }
 
-/// Writes the digits of a magnitude so that they end just before `end`; returns where they
-/// start. The magnitude is held in limbs of type L (32 or 64 bits), limbs[0..used), and is
-/// destroyed; it is not zero, except in an object at odds with its words, for which nothing is
-/// written. At most 1024 digits for a magnitude below 2^1024.
-///
-/// Radix 10 goes to writeDecimal. Every other radix divides, in each pass, by the chunk of one
-/// limb and writes the remainder's digits: radix^k, the largest power of the radix that fits a
-/// word, for 32-bit limbs; its square radix^2k for 64-bit limbs, whose remainder is written as
-/// two k-digit words. The last pass, whose quotient is zero, writes only up to the highest
-/// non-zero digit. Digits come least significant first, so they are written from the end of
-/// the text backwards.
+/// writeMagnitude in a radix other than 10, known only at run time. Each pass divides by the
+/// chunk of one limb and writes the remainder's digits: radix^k, the largest power of the radix
+/// that fits a word, for 32-bit limbs; its square radix^2k for 64-bit limbs, whose remainder is
+/// written as two k-digit words. The last pass, whose quotient is zero, writes only up to the
+/// highest non-zero digit.
 template <class L>
-char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, Letters letters,
-                     char* end) {
-    if (radix == 10) {
-        return writeDecimal(limbs, used, end);
-    }
+char* writeInRadix(L* limbs, std::uint32_t used, std::uint32_t radix, Letters letters, char* end) {
     constexpr bool wordPairs = sizeof(L) > sizeof(Word);
     const char* const characters = digitCharacters(letters);
     const Chunk<Word> wordChunk = chunkFor<Word>(radix);
@@ -301,6 +291,19 @@ char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, Letters 
             return out;
         }
     }
+}
+
+/// Writes the digits of a magnitude so that they end just before `end`; returns where they
+/// start. The magnitude is held in limbs of type L (32 or 64 bits), limbs[0..used), and is
+/// destroyed; it is not zero, except in an object at odds with its words, for which nothing is
+/// written. At most 1024 digits for a magnitude below 2^1024. Digits come least significant
+/// first, so they are written from the end of the text backwards: by writeDecimal in radix 10,
+/// by writeInRadix in every other radix.
+template <class L>
+char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, Letters letters,
+                     char* end) {
+    return radix == 10 ? writeDecimal(limbs, used, end)
+                       : writeInRadix(limbs, used, radix, letters, end);
 }
 
 /// An unsigned number being parsed, in limbs, least significant first. Room for 1088 bits: a
