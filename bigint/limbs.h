@@ -163,6 +163,17 @@ template <class L> L incrementLimbs(const L* a, std::uint32_t n, L* out, L carry
     return carry;
 }
 
+/// out[0..n) = a[0..n) - borrow, a borrow limb taken from a longer number; returns the borrow
+/// out. out may be a.
+template <class L> L decrementLimbs(const L* a, std::uint32_t n, L* out, L borrow) noexcept {
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const L limb = a[i];
+        out[i] = static_cast<L>(limb - borrow);
+        borrow = static_cast<L>(limb < borrow);
+    }
+    return borrow;
+}
+
 /// out[0..n) = a[0..n) * factor + carry; returns the high limb. (2^N - 1)^2 + (2^N - 1) is
 /// below 2^2N, so each step fits the double limb. out may be a.
 template <class L>

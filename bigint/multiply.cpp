@@ -1,4 +1,5 @@
-// Multiplication: a one-word pass when a factor fits 32 bits, Karatsuba splitting otherwise.
+// Multiplication: a one-word pass when a factor fits 32 bits, and otherwise the product of
+// Karatsuba's method, formed in one schoolbook pass on limbs.
 //
 // multiply reduces every call to two positive factors (a zero factor gives zero at once, a
 // negative one is replaced by its negated copy and the sign restored at the end) and then picks
@@ -7,22 +8,25 @@
 //   short      some factor has at most 32 bits: one pass of multiply-add over the other;
 //   Karatsuba  both have more: x and y are split at word `half` into high and low parts, and
 //              x * y = hi * B^2 + (mid - hi - lo) * B + lo with B = 2^(32 * half),
-//              hi = xHigh * yHigh, lo = xLow * yLow, mid = (xHigh + xLow) * (yHigh + yLow):
-//              three recursive products of about half the words instead of four.
+//              hi = xHigh * yHigh, lo = xLow * yLow, mid = (xHigh + xLow) * (yHigh + yLow).
 //
-// xHigh is at least 1 and B at least 2^32, so every recursive product is strictly smaller than
-// x * y (or has a zero factor), which ends the recursion. The factors are only read: the low
-// parts are copies whose word `half` is written as 0, not the factors' own words.
+// What Karatsuba's method leaves is decided by two values alone: the product P = x * y, and
+// lo = (x mod B) * (y mod B). Its last step adds lo to R = P - lo, the value that the additions
+// and shifts before it build, and every intermediate of the combination, every product of the
+// recursion included, is at most R. So the result is P with the working width of that last
+// addition, wordsNeeded(R) + 1 words (lo < B * y <= R, since x mod B < B and xHigh >= 1), and
+// capacity overflow happens exactly when R has 992 bits or more, where that addition would need
+// a 33rd word. Nothing else of the combination can be seen from outside, so P is formed in one
+// schoolbook pass on limbs.
 //
-// Only the values of the three partial products matter to the result: its shape is the
-// working width of the final addition, which follows from the values, and capacity overflow
-// happens exactly when hi * B^2 + (mid - hi - lo) * B, the product less lo, has 992 bits or
-// more. Every partial product is no larger than that value, so a partial product of 992 bits
-// or more means the whole product fails anyway. Small partial products are therefore formed by
-// schoolbook multiplication, which at these sizes costs less than splitting them again.
+// lo is rarely needed. As lo <= R, R is at least P / 2, so R has the bits of P or one fewer;
+// the two give the same word count, and the same capacity decision (992 is a multiple of 32),
+// unless P's bit count is a multiple of 32. Only then is lo formed, to see on which side of
+// 2^(bits(P) - 1) the difference R lies.
 #include <bigint/bigint.h>
 
 #include "invariant.h"
+#include "limbs.h"
 #include "word.h"
 
 #include <algorithm>
@@ -33,6 +37,13 @@ namespace bigint {
 using word::Word;
 
 namespace {
+
+using word::Limb;
+using word::toLimbs;
+using word::WORDS_PER_LIMB;
+
+/// Limbs of room for a factor of MAX_WORDS words.
+constexpr std::uint32_t FACTOR_LIMBS = MAX_WORDS / WORDS_PER_LIMB;
 
 /// Both factors positive, one of at most 32 bits; result is another object holding zero.
 void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
@@ -57,94 +68,77 @@ void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
     result.normalize();
 }
 
-/// Partial products whose factors both need at most this many words are formed by schoolbook
-/// multiplication instead of further splitting.
-constexpr std::uint32_t SCHOOLBOOK_WORDS = 16;
-
-/// result = a * b by schoolbook multiplication, for positive a and b; result is another
-/// object. A product of 992 bits or more is capacity overflow (see the comment at the top).
-void multiplySchoolbook(const BigInt& a, const BigInt& b, BigInt& result) {
-    const std::uint32_t lengthA = a.wordsNeeded();
-    const std::uint32_t lengthB = b.wordsNeeded();
-    Word product[2 * MAX_WORDS + 2];
-    std::fill_n(product, lengthB, Word{0});
-    for (std::uint32_t i = 0; i < lengthA; ++i) {
-        product[i + lengthB] = word::multiplyAccumulate(b.words, lengthB, a.words[i], product + i);
+/// The bit count of R = P - lo, lo = (x mod B) * (y mod B) with B = 2^(32 * half), where P
+/// = product[0..productLength) has a multiple of 32 bits: bits(P) or bits(P) - 1.
+std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, const BigInt& x,
+                          const BigInt& y, std::uint32_t half) {
+    // lo < B^2, so when P less its top bit still reaches B^2, R keeps that bit. B^2 is 2^(64 *
+    // half), the bottom of limb 2 * half / WORDS_PER_LIMB.
+    constexpr int LIMB_BITS = 8 * sizeof(Limb);
+    const std::uint32_t top = productLength - 1;
+    const Limb topBit = Limb{1} << (std::bit_width(product[top]) - 1);
+    for (std::uint32_t i = 2 * half / WORDS_PER_LIMB; i <= top; ++i) {
+        if ((i == top ? product[i] ^ topBit : product[i]) != 0) {
+            return LIMB_BITS * top + static_cast<std::uint32_t>(std::bit_width(product[top]));
+        }
     }
-    std::uint32_t used = lengthA + lengthB;
-    while (used > 0 && product[used - 1] == 0) {
-        --used;
+    const std::uint32_t yWords = (static_cast<std::uint32_t>(y.bitLength) + 31) / 32;
+    Limb xLow[FACTOR_LIMBS];
+    Limb yLow[FACTOR_LIMBS];
+    const std::uint32_t xLowLength = toLimbs(x.words, half, xLow);
+    const std::uint32_t yLowLength = toLimbs(y.words, std::min(yWords, half), yLow);
+    Limb lo[2 * FACTOR_LIMBS];
+    limbs::multiplyLimbs(xLow, xLowLength, yLow, yLowLength, lo);
+    // lo <= R <= P, so lo has no more limbs in use than P, whatever its length says.
+    std::uint32_t loLength = xLowLength + yLowLength;
+    while (loLength > productLength) {
+        --loLength;
     }
-    const std::uint32_t bits = used == 0 ? 0 : 32 * (used - 1) + std::bit_width(product[used - 1]);
-    if (bits >= 992) {
-        raiseCapacityOverflow();
+    Limb r[2 * FACTOR_LIMBS];
+    const Limb borrow = limbs::subtractLimbs(product, lo, loLength, r);
+    limbs::decrementLimbs(product + loLength, productLength - loLength, r + loLength, borrow);
+    std::uint32_t rLength = productLength;
+    while (r[rLength - 1] == 0) {
+        --rLength; // R >= P / 2 > 0
     }
-    const std::uint32_t length = bits / 32 + 1; // with the sign word
-    std::copy_n(product, length, result.words);
-    result.wordCount = length;
-    result.normalize();
-}
-
-/// The partial products of the Karatsuba combination: positive or zero factors, a result that
-/// is neither of them.
-void multiplyPartial(const BigInt& a, const BigInt& b, BigInt& result) {
-    if (a.bitLength > 32 && b.bitLength > 32 && a.wordsNeeded() <= SCHOOLBOOK_WORDS &&
-        b.wordsNeeded() <= SCHOOLBOOK_WORDS) {
-        multiplySchoolbook(a, b, result);
-    } else {
-        multiply(a, b, result);
-    }
-}
-
-/// Re-initialises `part` as source mod 2^(32 * half): source's words 0 to half - 1 followed by
-/// a word 0, so that the part reads as non-negative and has half + 1 words.
-void setLowPart(BigInt& part, const BigInt& source, std::uint32_t half) {
-    std::copy_n(source.words, half, part.words);
-    part.words[half] = 0;
-    part.wordCount = half + 1;
-    part.normalize();
+    return limbs::bitLengthLimbs(r, rLength);
 }
 
 /// Both factors positive with more than 32 bits; result is another object holding zero.
 void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
-    // x is the factor that needs more words, and b when both need the same.
+    // x is the factor that needs more words, and b when both need the same; B = 2^(32 * half).
     const bool aIsWider = a.wordsNeeded() > b.wordsNeeded();
     const BigInt& x = aIsWider ? a : b;
     const BigInt& y = aIsWider ? b : a;
-    const std::uint32_t n = x.wordsNeeded();
-    const std::uint32_t m = y.wordsNeeded(); // 2 <= m <= n
-    const std::uint32_t half = std::max(n / 2, 1U);
+    const std::uint32_t half = std::max(x.wordsNeeded() / 2, 1U);
 
-    // x's word n - 1 has bit 31 clear, so the high part reads as non-negative.
-    const BigInt xHigh(x.words + half, n - half);
-    BigInt xLow;
-    setLowPart(xLow, x, half);
-
-    BigInt yHigh;
-    BigInt yLow;
-    if (m < half) {
-        yLow.setWords(y.words, m); // all of y; yHigh stays zero
-    } else {
-        yHigh.setWords(y.words + half, m - half); // no words, so zero, when m == half
-        setLowPart(yLow, y, half);
+    // P over the words that carry each factor.
+    Limb xLimbs[FACTOR_LIMBS];
+    Limb yLimbs[FACTOR_LIMBS];
+    const std::uint32_t xLength =
+        toLimbs(x.words, (static_cast<std::uint32_t>(x.bitLength) + 31) / 32, xLimbs);
+    const std::uint32_t yLength =
+        toLimbs(y.words, (static_cast<std::uint32_t>(y.bitLength) + 31) / 32, yLimbs);
+    Limb product[2 * FACTOR_LIMBS];
+    limbs::multiplyLimbs(xLimbs, xLength, yLimbs, yLength, product);
+    std::uint32_t productLength = xLength + yLength;
+    while (product[productLength - 1] == 0) {
+        --productLength;
     }
+    const std::uint32_t bitsP = limbs::bitLengthLimbs(product, productLength);
 
-    BigInt hi;
-    BigInt lo;
-    BigInt mid;
-    add(xHigh, xLow, hi);
-    add(yHigh, yLow, lo);
-    multiplyPartial(hi, lo, mid); // (xHigh + xLow) * (yHigh + yLow)
-    multiplyPartial(xHigh, yHigh, hi);
-    multiplyPartial(xLow, yLow, lo);
-    subtract(mid, hi, mid);
-    subtract(mid, lo, mid); // xHigh * yLow + xLow * yHigh
-    mid.shiftLeftWords(half);
-    hi.shiftLeftWords(2 * half);
-    // The result is written by the last addition alone, which meets capacity overflow, if at
-    // all, before it writes anything: a fault on the way leaves the result zero.
-    add(hi, mid, mid);
-    add(mid, lo, result);
+    const std::uint32_t bitsR =
+        bitsP % 32 == 0 ? bitsLessLow(product, productLength, x, y, half) : bitsP;
+    if (bitsR >= 992) {
+        raiseCapacityOverflow(); // the last addition would need all 32 words for R
+    }
+    const std::uint32_t wordCount = bitsR / 32 + 2; // wordsNeeded(R) + 1
+
+    // P <= 2 R, so its limbs in use fit the wordCount words with a clear sign bit.
+    word::toWords(product, productLength, result.words);
+    std::fill(result.words + productLength * WORDS_PER_LIMB, result.words + wordCount, Word{0});
+    result.wordCount = wordCount;
+    result.bitLength = static_cast<std::int32_t>(bitsP);
 }
 
 /// multiply for a factor whose words fall short of its bitLength: capacity overflow beyond the
@@ -168,7 +162,7 @@ void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
 // where nothing can fail any more (the sign is restored by a negation that never grows, an
 // aliased product is handed over at the end), or after it has set it to zero and before a
 // last step that raises before it writes (short multiplication sizes the result first, the
-// Karatsuba combination ends with one addition into it).
+// Karatsuba product decides capacity before it writes a word).
 void multiply(const BigInt& a, const BigInt& b, BigInt& result) {
     invariant::assertValid(a);
     invariant::assertValid(b);

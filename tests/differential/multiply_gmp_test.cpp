@@ -444,5 +444,38 @@ TEST(MultiplyAgainstGmp, ProductsAbove991BitsSucceedWhenTheLowPartCarriesThem) {
     EXPECT_GT(found, 250);
 }
 
+TEST(MultiplyAgainstGmp, ProductsJustAboveAWordBoundary) {
+    // A product of 32k bits has its top bit at 2^(32k - 1), where one word more is needed, and
+    // the product less lo may lie on either side of it: then the low partial product alone
+    // decides the word count (and, at 992 bits, capacity). x = ceil(2^(32k - 1) / y) + a little
+    // puts P just above that power, closer to it than lo usually is.
+    RandomValues random(31006);
+    int sides[2] = {};
+    for (std::uint32_t bits = 96; bits <= 1024; bits += 32) { // two factors of 33 bits or more
+        const mpz_class power = mpz_class(1) << (bits - 1);
+        for (int i = 0; i < 60; ++i) {
+            const std::uint32_t bitsY = 33 + random.below(bits - 65);
+            const mpz_class y = random.magnitude(bitsY);
+            const mpz_class x = (power + y - 1) / y + random.below(3);
+            const mpz_class product = x * y;
+            if (bitsOf(x) <= 32 || bitsOf(product) != bits) {
+                continue;
+            }
+            // Which side R = P - lo lies on, by the formula's own split.
+            const std::uint32_t n = std::max(bitsOf(x), bitsY) / 32 + 1;
+            const mpz_class base = mpz_class(1) << (32 * std::max(n / 2, 1U));
+            ++sides[product - (x % base) * (y % base) < power ? 1 : 0];
+            const mpz_class sign = random.below(2) == 0 ? 1 : -1;
+            checkPair(fromMpz(sign * x), fromMpz(y));
+            checkPair(fromMpz(y), fromMpz(-sign * x));
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+    EXPECT_GT(sides[0], 200); // R keeps P's word count
+    EXPECT_GT(sides[1], 200); // R needs one word fewer
+}
+
 } // namespace
 } // namespace bigint::testing
