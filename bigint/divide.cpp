@@ -68,9 +68,9 @@ using word::Word;
 namespace {
 
 using limbs::divideLimbs;
+using word::arrayToLimbs;
 using word::Limb;
-using word::toLimbs;
-using word::toWords;
+using word::limbsToArray;
 using word::WORDS_PER_LIMB;
 
 /// Runs `steps`, which write the results; if they leave by an exception (capacity overflow, or
@@ -112,12 +112,12 @@ void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotien
     const std::uint32_t used = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
     Limb dividendLimbs[MAX_WORDS + 1];
     Limb quotientLimbs[MAX_WORDS];
-    const std::uint32_t length = toLimbs(dividend.words, used, dividendLimbs);
+    const std::uint32_t length = arrayToLimbs(dividend.words, used, dividendLimbs);
     const Limb by = divisor.words[0];
     divideLimbs(dividendLimbs, length, &by, 1, quotientLimbs);
 
     quotient.clearToWords(dividend.wordCount);
-    toWords(quotientLimbs, length, quotient.words); // at most one zero word past `used`
+    limbsToArray(quotientLimbs, length, quotient.words); // at most one zero word past `used`
     const std::uint32_t written = length * WORDS_PER_LIMB;
     if (written < quotient.wordCount) {
         std::fill(quotient.words + written, quotient.words + quotient.wordCount, Word{0});
@@ -221,8 +221,8 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     Limb dividendLimbs[MAX_WORDS + 1]; // becomes the remainder
     Limb divisorLimbs[MAX_WORDS];
     Limb quotientLimbs[MAX_WORDS];
-    const std::uint32_t dividendLength = toLimbs(dividend.words, length, dividendLimbs);
-    const std::uint32_t divisorLength = toLimbs(divisor.words, n, divisorLimbs);
+    const std::uint32_t dividendLength = arrayToLimbs(dividend.words, length, dividendLimbs);
+    const std::uint32_t divisorLength = arrayToLimbs(divisor.words, n, divisorLimbs);
     divideLimbs(dividendLimbs, dividendLength, divisorLimbs, divisorLength, quotientLimbs);
 
     // The limbs may carry one zero word more than the words in use; words past wordCount may
@@ -230,7 +230,7 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     // are written; the words above them, up to wordCount, are cleared here.
     const std::uint32_t quotientLength = dividendLength - divisorLength + 1;
     const std::uint32_t quotientWords = quotientLength * WORDS_PER_LIMB;
-    toWords(quotientLimbs, quotientLength, quotient.words);
+    limbsToArray(quotientLimbs, quotientLength, quotient.words);
     quotient.wordCount = dividend.wordsNeeded();
     if (quotientWords < quotient.wordCount) {
         std::fill(quotient.words + quotientWords, quotient.words + quotient.wordCount, Word{0});
@@ -242,7 +242,7 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     quotient.bitLength =
         static_cast<std::int32_t>(32 * (top - 1) + std::bit_width(quotient.words[top - 1]));
     Word* const r = remainder.words;
-    toWords(dividendLimbs, divisorLength, r);
+    limbsToArray(dividendLimbs, divisorLength, remainder.words);
 
     // Its shape: the words that d needs, and one more in the full-width positive case, when
     // floor(r / 2^j) + d reaches 2^bits(d) for the quotient's lowest set bit j.

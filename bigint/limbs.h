@@ -7,23 +7,29 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 
 namespace bigint::limbs {
 
-/// out[0..n) -= a[0..n) * factor; returns the limb still to be taken from the limb above, the
-/// high limb of the product plus the borrow. The product is below 2^N(n+1) - 2^Nn, so that limb
-/// is at most 2^N - 1. out and a must not overlap.
-template <class L> L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+/// out[0..n) -= a[0..n) * factor; returns the limb that the subtraction takes from above
+/// limb n - 1 (the high half of the product and the borrow). One carry chain serves the
+/// products and the borrows: the borrow of each limb joins the high half of its product, as
+/// a * factor + carry is at most 2^2N - 2^N, whose high half reaches 2^N - 1 only with a low
+/// half of zero, which borrows nothing. out and a must not overlap.
+template <class L>
+[[gnu::noinline]] L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     L carry = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Double product = Double{a[i]} * factor + carry;
-        const auto subtrahend = static_cast<L>(product);
-        // The borrow joins the carry; their sum stays a limb, since a high limb of 2^N - 1
-        // comes only with a low limb of 0, which borrows nothing.
-        carry = static_cast<L>((product >> BITS) + (out[i] < subtrahend));
-        out[i] = static_cast<L>(out[i] - subtrahend);
+        // The carry is added to the product's low half by hand: single-limb steps, which keep
+        // the loop in registers where a double-limb sum may not.
+        const Double product = Double{a[i]} * factor;
+        const auto low = static_cast<L>(static_cast<L>(product) + carry);
+        const auto high = static_cast<L>(static_cast<L>(product >> BITS) + (low < carry));
+        const L minuend = out[i];
+        out[i] = static_cast<L>(minuend - low);
+        carry = static_cast<L>(high + (minuend < low));
     }
     return carry;
 }
@@ -62,10 +68,16 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
     };
     const L top = normalised(divisor[n - 1], divisor[n - 2]);
     const L second = normalised(divisor[n - 2], n >= 3 ? divisor[n - 3] : 0);
-    const word::Divisor<L> byTop(top); // normalised, so its scaling is the identity
+    // Several quotient limbs share the reciprocal of the top limb; a quotient of one limb takes
+    // one plain division, which is what computing the reciprocal would cost on its own.
+    const std::uint32_t quotientLength = length - n + 1;
+    std::optional<word::Divisor<L>> byTop; // normalised, so its scaling is the identity
+    if (quotientLength > 1) {
+        byTop.emplace(top);
+    }
 
     u[length] = 0; // the limb the normalising shift would fill
-    for (std::uint32_t j = length - n + 1; j-- > 0;) {
+    for (std::uint32_t j = quotientLength; j-- > 0;) {
         // Estimate q = floor(u[j+n..j] / divisor) from the top three limbs of the window,
         // normalised: read as the fully shifted number would have them (the lowest takes its
         // low bits from the limb below, which may lie below the window; the floor quotient is
@@ -79,10 +91,14 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
         if (u2 >= top) {
             estimate = ALL_ONES;
             rest = Double{u1} + top; // (top * 2^N + u1) - (2^N - 1) * top
-        } else {
+        } else if (byTop) {
             L scaled = u2;
-            estimate = byTop.divideStep(scaled, u1);
+            estimate = byTop->divideStep(scaled, u1);
             rest = scaled;
+        } else {
+            const Double window = (Double{u2} << BITS) | u1;
+            estimate = static_cast<L>(window / top);
+            rest = window - Double{estimate} * top;
         }
         // With the second divisor limb the estimate becomes at most one too large.
         while (rest <= ALL_ONES && Double{estimate} * second > ((rest << BITS) | u0)) {

@@ -38,8 +38,8 @@ using word::Word;
 
 namespace {
 
+using word::arrayToLimbs;
 using word::Limb;
-using word::toLimbs;
 using word::WORDS_PER_LIMB;
 
 /// Limbs of room for a factor of MAX_WORDS words.
@@ -85,8 +85,8 @@ std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, cons
     const std::uint32_t yWords = (static_cast<std::uint32_t>(y.bitLength) + 31) / 32;
     Limb xLow[FACTOR_LIMBS];
     Limb yLow[FACTOR_LIMBS];
-    const std::uint32_t xLowLength = toLimbs(x.words, half, xLow);
-    const std::uint32_t yLowLength = toLimbs(y.words, std::min(yWords, half), yLow);
+    const std::uint32_t xLowLength = arrayToLimbs(x.words, half, xLow);
+    const std::uint32_t yLowLength = arrayToLimbs(y.words, std::min(yWords, half), yLow);
     Limb lo[2 * FACTOR_LIMBS];
     limbs::multiplyLimbs(xLow, xLowLength, yLow, yLowLength, lo);
     // lo <= R <= P, so lo has no more limbs in use than P, whatever its length says.
@@ -116,9 +116,9 @@ void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
     Limb xLimbs[FACTOR_LIMBS];
     Limb yLimbs[FACTOR_LIMBS];
     const std::uint32_t xLength =
-        toLimbs(x.words, (static_cast<std::uint32_t>(x.bitLength) + 31) / 32, xLimbs);
+        arrayToLimbs(x.words, (static_cast<std::uint32_t>(x.bitLength) + 31) / 32, xLimbs);
     const std::uint32_t yLength =
-        toLimbs(y.words, (static_cast<std::uint32_t>(y.bitLength) + 31) / 32, yLimbs);
+        arrayToLimbs(y.words, (static_cast<std::uint32_t>(y.bitLength) + 31) / 32, yLimbs);
     Limb product[2 * FACTOR_LIMBS];
     limbs::multiplyLimbs(xLimbs, xLength, yLimbs, yLength, product);
     std::uint32_t productLength = xLength + yLength;
@@ -135,7 +135,7 @@ void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
     const std::uint32_t wordCount = bitsR / 32 + 2; // wordsNeeded(R) + 1
 
     // P <= 2 R, so its limbs in use fit the wordCount words with a clear sign bit.
-    word::toWords(product, productLength, result.words);
+    word::limbsToArray(product, productLength, result.words);
     std::fill(result.words + productLength * WORDS_PER_LIMB, result.words + wordCount, Word{0});
     result.wordCount = wordCount;
     result.bitLength = static_cast<std::int32_t>(bitsP);

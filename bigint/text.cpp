@@ -168,7 +168,7 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
     char digits[MAX_WORDS * 32];
     char* const end = digits + sizeof digits;
     word::Limb limbs[MAX_WORDS];
-    const std::uint32_t limbCount = word::toLimbs(magnitude.words, used, limbs);
+    const std::uint32_t limbCount = word::arrayToLimbs(magnitude.words, used, limbs);
     const char* const start =
         digits::writeMagnitude(limbs, limbCount, radix, digits::Letters::Capital, end);
     const auto length = static_cast<std::size_t>(end - start);
