@@ -164,10 +164,14 @@ void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
     const std::uint32_t countB = b.wordCount;
 
     // The sum is formed over width + 1 words, enough for any sum of two width-word values.
+    // Capacity overflow is raised before the result changes.
+    if (width + 1 > MAX_WORDS) {
+        raiseCapacityOverflow();
+    }
     if (&result == &a || &result == &b) {
         result.resize(width + 1); // keeps the operand's words, extended with its own fill
     } else {
-        result.clearToWords(width + 1);
+        result.wordCount = width + 1; // its words are all written below
     }
 
     // Each operand word is read before the result word of the same index is written, so a
@@ -200,7 +204,7 @@ void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
         // 2^(32 * width): the carry is 0 and the top word holds the clear sign bit.
         result.words[width] = carry;
     }
-    result.normalize();
+    result.bitLength = word::sizeCode(result.words, result.wordCount); // normalize, inline
 }
 
 } // namespace

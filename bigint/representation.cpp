@@ -16,38 +16,15 @@ using invariant::checkOperand;
 using invariant::storedWords;
 using word::ALL_ONES;
 using word::signFill;
+using word::sizeCode;
 using word::TOP_BIT;
 using word::Word;
-
-namespace {
-
-/// The size code of the two's-complement number words[0..count), 1 <= count <= MAX_WORDS.
-constexpr std::int32_t codeOf(const Word* words, std::uint32_t count) noexcept {
-    const Word fill = (words[count - 1] & TOP_BIT) != 0 ? ALL_ONES : 0;
-    // Step down past the sign fill; the first word that differs holds the top of the value.
-    std::uint32_t i = count;
-    while (i > 0 && words[i - 1] == fill) {
-        --i;
-    }
-    if (i == 0) {
-        return fill == 0 ? 0 : -1;
-    }
-    const Word highest = words[i - 1];
-    const auto below = static_cast<std::int32_t>(32 * (i - 1));
-    if (fill == 0) {
-        return below + std::bit_width(highest);
-    }
-    // The significant bits of the complement, plus the sign bit.
-    return -(below + std::bit_width(static_cast<Word>(~highest)) + 1);
-}
-
-} // namespace
 
 namespace invariant {
 
 std::int32_t codeOfWords(const Word* words, std::uint32_t count) noexcept {
     assert(count >= 1 && count <= MAX_WORDS);
-    return codeOf(words, count);
+    return sizeCode(words, count);
 }
 
 bool isValid(const BigInt& value) noexcept {
@@ -201,10 +178,10 @@ void BigInt::normalize() noexcept {
     // bitLength may hold anything: it is what is recomputed.
     assert(wordCount >= 1 && wordCount <= MAX_WORDS && "normalize needs 1 to MAX_WORDS words");
     if (wordCount - 1 >= MAX_WORDS) [[unlikely]] {
-        bitLength = wordCount == 0 ? 0 : codeOf(words, MAX_WORDS); // the words there are
+        bitLength = wordCount == 0 ? 0 : sizeCode(words, MAX_WORDS); // the words there are
         return;
     }
-    bitLength = codeOf(words, wordCount);
+    bitLength = sizeCode(words, wordCount);
 }
 
 } // namespace bigint

@@ -28,6 +28,27 @@ constexpr Word signFill(std::int32_t bitLength) noexcept {
     return bitLength < 0 ? ALL_ONES : 0;
 }
 
+/// The size code (see bigint.h) of the two's-complement number words[0..count), whose sign is
+/// bit 31 of words[count - 1]; count >= 1.
+constexpr std::int32_t sizeCode(const Word* words, std::uint32_t count) noexcept {
+    const Word fill = (words[count - 1] & TOP_BIT) != 0 ? ALL_ONES : 0;
+    // Step down past the sign fill; the first word that differs holds the top of the value.
+    std::uint32_t i = count;
+    while (i > 0 && words[i - 1] == fill) {
+        --i;
+    }
+    if (i == 0) {
+        return fill == 0 ? 0 : -1;
+    }
+    const Word highest = words[i - 1];
+    const auto below = static_cast<std::int32_t>(32 * (i - 1));
+    if (fill == 0) {
+        return below + std::bit_width(highest);
+    }
+    // The significant bits of the complement, plus the sign bit.
+    return -(below + std::bit_width(static_cast<Word>(~highest)) + 1);
+}
+
 constexpr Word low(DoubleWord value) noexcept {
     return static_cast<Word>(value);
 }
@@ -75,23 +96,76 @@ inline void storePair(Word* words, DoubleWord pair) noexcept {
     }
 }
 
-/// out[i] = a[i] + (b[i] ^ flip) + carry for i in 0..count-1, carry 0 or 1 in and out. With
-/// flip = ALL_ONES and carry 1 this adds -b. out may be a or b: each index is read before it is
-/// written. Pairs of words are added as one 64-bit number, which halves the carry chain; on
-/// x86-64 the chain is the processor's own carry flag.
+#if defined(__x86_64__)
+/// The pairs of addVectors on x86-64, where the carry chain is the processor's carry flag:
+/// out = a + b + carry over `pairs` pairs of words; returns the carry out. Rounds of four
+/// pairs, each read before any is written, leave the flag to the loop's own arithmetic a
+/// quarter as often. Out of line, as a function of its own, so that the compiler keeps the
+/// sums in registers.
+[[gnu::noinline]] inline Word carryPairs(const Word* a, const Word* b, Word* out,
+                                         std::uint32_t pairs, Word carry) noexcept {
+    auto flag = static_cast<unsigned char>(carry);
+    for (; pairs >= 4; pairs -= 4, a += 8, b += 8, out += 8) {
+        unsigned long long s0, s1, s2, s3;
+        flag = _addcarry_u64(flag, loadPair(a), loadPair(b), &s0);
+        flag = _addcarry_u64(flag, loadPair(a + 2), loadPair(b + 2), &s1);
+        flag = _addcarry_u64(flag, loadPair(a + 4), loadPair(b + 4), &s2);
+        flag = _addcarry_u64(flag, loadPair(a + 6), loadPair(b + 6), &s3);
+        storePair(out, s0);
+        storePair(out + 2, s1);
+        storePair(out + 4, s2);
+        storePair(out + 6, s3);
+    }
+    for (; pairs > 0; --pairs, a += 2, b += 2, out += 2) {
+        unsigned long long sum;
+        flag = _addcarry_u64(flag, loadPair(a), loadPair(b), &sum);
+        storePair(out, sum);
+    }
+    return flag;
+}
+
+/// The pairs of addVectors with flip = ALL_ONES: out = a + ~b + carry = a - b - (1 - carry),
+/// subtracted with borrow, the borrow being the complement of the carry; returns the carry.
+[[gnu::noinline]] inline Word borrowPairs(const Word* a, const Word* b, Word* out,
+                                          std::uint32_t pairs, Word carry) noexcept {
+    auto borrow = static_cast<unsigned char>(carry ^ 1);
+    for (; pairs >= 4; pairs -= 4, a += 8, b += 8, out += 8) {
+        unsigned long long d0, d1, d2, d3;
+        borrow = _subborrow_u64(borrow, loadPair(a), loadPair(b), &d0);
+        borrow = _subborrow_u64(borrow, loadPair(a + 2), loadPair(b + 2), &d1);
+        borrow = _subborrow_u64(borrow, loadPair(a + 4), loadPair(b + 4), &d2);
+        borrow = _subborrow_u64(borrow, loadPair(a + 6), loadPair(b + 6), &d3);
+        storePair(out, d0);
+        storePair(out + 2, d1);
+        storePair(out + 4, d2);
+        storePair(out + 6, d3);
+    }
+    for (; pairs > 0; --pairs, a += 2, b += 2, out += 2) {
+        unsigned long long difference;
+        borrow = _subborrow_u64(borrow, loadPair(a), loadPair(b), &difference);
+        storePair(out, difference);
+    }
+    return borrow ^ 1U; // the carry of a + ~b + carry is the complement of the borrow
+}
+#endif
+
+/// out[i] = a[i] + (b[i] ^ flip) + carry for i in 0..count-1, flip 0 or ALL_ONES, carry 0 or 1
+/// in and out. With flip = ALL_ONES and carry 1 this adds -b. out may be a or b: each index is
+/// read before it is written. Pairs of words are added as one 64-bit number, which halves the carry
+/// chain; on x86-64 the chain is the processor's own carry flag.
 inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::uint32_t count,
                        Word carry) noexcept {
+    assert(flip == 0 || flip == ALL_ONES);
     std::uint32_t i = 0;
-    const DoubleWord flipPair = join(flip, flip);
 #if defined(__x86_64__)
-    unsigned char carryFlag = static_cast<unsigned char>(carry);
-    for (; i + 2 <= count; i += 2) {
-        unsigned long long sum = 0;
-        carryFlag = _addcarry_u64(carryFlag, loadPair(a + i), loadPair(b + i) ^ flipPair, &sum);
-        storePair(out + i, sum);
-    }
-    carry = carryFlag;
+    // The chain is the processor's carry flag: a sum adds with carry, a difference (flip all
+    // ones, carry 1: a - b) subtracts with borrow, the borrow being the complement of the
+    // carry, so that no inversion stands between two steps.
+    const std::uint32_t pairs = count / 2;
+    carry = flip == 0 ? carryPairs(a, b, out, pairs, carry) : borrowPairs(a, b, out, pairs, carry);
+    i = 2 * pairs;
 #else
+    const DoubleWord flipPair = join(flip, flip);
     for (; i + 2 <= count; i += 2) {
         const DoubleWord x = loadPair(a + i);
         const DoubleWord partial = x + (loadPair(b + i) ^ flipPair);

@@ -98,7 +98,8 @@ TEST(Word, KernelsAgreeWithDoubleWordArithmetic) {
 
 TEST(Word, AddVectorsMatchesAWordByWordCarryChain) {
     // Runs of all-ones and zero words make the carry cross every pair boundary; odd counts
-    // leave a single word after the pairs.
+    // leave a single word after the pairs, and counts past eight words take the pairs in
+    // rounds of four with some left over.
     std::mt19937_64 engine(5);
     auto pick = [&] {
         switch (engine() % 4) {
@@ -111,7 +112,7 @@ TEST(Word, AddVectorsMatchesAWordByWordCarryChain) {
         }
     };
     for (int round = 0; round < 2000; ++round) {
-        const auto count = static_cast<std::uint32_t>(engine() % 9);
+        const auto count = static_cast<std::uint32_t>(engine() % 21);
         const Word flip = engine() % 2 == 0 ? 0 : 0xFFFFFFFF;
         const Word carryIn = engine() % 2;
         std::vector<Word> a(count + 1);
