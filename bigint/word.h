@@ -11,10 +11,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace bigint::word {
 
 using Word = std::uint32_t;
@@ -96,57 +92,79 @@ inline void storePair(Word* words, DoubleWord pair) noexcept {
     }
 }
 
-#if defined(__x86_64__)
-/// The pairs of addVectors on x86-64, where the carry chain is the processor's carry flag:
-/// out = a + b + carry over `pairs` pairs of words; returns the carry out. Rounds of four
-/// pairs, each read before any is written, leave the flag to the loop's own arithmetic a
-/// quarter as often. Out of line, as a function of its own, so that the compiler keeps the
-/// sums in registers.
-[[gnu::noinline]] inline Word carryPairs(const Word* a, const Word* b, Word* out,
-                                         std::uint32_t pairs, Word carry) noexcept {
-    auto flag = static_cast<unsigned char>(carry);
-    for (; pairs >= 4; pairs -= 4, a += 8, b += 8, out += 8) {
-        unsigned long long s0, s1, s2, s3;
-        flag = _addcarry_u64(flag, loadPair(a), loadPair(b), &s0);
-        flag = _addcarry_u64(flag, loadPair(a + 2), loadPair(b + 2), &s1);
-        flag = _addcarry_u64(flag, loadPair(a + 4), loadPair(b + 4), &s2);
-        flag = _addcarry_u64(flag, loadPair(a + 6), loadPair(b + 6), &s3);
-        storePair(out, s0);
-        storePair(out + 2, s1);
-        storePair(out + 4, s2);
-        storePair(out + 6, s3);
-    }
-    for (; pairs > 0; --pairs, a += 2, b += 2, out += 2) {
-        unsigned long long sum;
-        flag = _addcarry_u64(flag, loadPair(a), loadPair(b), &sum);
-        storePair(out, sum);
-    }
-    return flag;
-}
+#if defined(__x86_64__) && defined(__GNUC__)
+/// The carry chain of addVectors on x86-64, written out in assembly as Go's math/big and GMP
+/// write theirs: compilers keep the intrinsics' sums in memory and their carry in a register
+/// between the steps, where this keeps both in registers and the carry in the processor's flag
+/// from the first word to the last. A sum adds with carry; a difference (SUBTRACT: flip all
+/// ones, a + ~b + carry = a - b - (1 - carry)) subtracts with borrow, the borrow being the
+/// complement of the carry. Pairs of words are one 64-bit step each, four to a round; then the
+/// pairs left over, then an odd last word. Each step reads its words before it writes the same
+/// index, so out may be a or b; only dec and lea, which leave the carry flag alone, count the
+/// rounds and move the pointers.
+#define BIGINT_CARRY_CHAIN(STEP)                                                                   \
+    "bt $0, %k[carry]\n\t"                                                                         \
+    "dec %[rounds]\n\t"                                                                            \
+    "js 2f\n"                                                                                      \
+    "1:\n\t"                                                                                       \
+    "mov (%[a]), %[t0]\n\t"                                                                        \
+    "mov 8(%[a]), %[t1]\n\t" STEP " (%[b]), %[t0]\n\t" STEP " 8(%[b]), %[t1]\n\t"                  \
+    "mov %[t0], (%[out])\n\t"                                                                      \
+    "mov %[t1], 8(%[out])\n\t"                                                                     \
+    "mov 16(%[a]), %[t0]\n\t"                                                                      \
+    "mov 24(%[a]), %[t1]\n\t" STEP " 16(%[b]), %[t0]\n\t" STEP " 24(%[b]), %[t1]\n\t"              \
+    "mov %[t0], 16(%[out])\n\t"                                                                    \
+    "mov %[t1], 24(%[out])\n\t"                                                                    \
+    "lea 32(%[a]), %[a]\n\t"                                                                       \
+    "lea 32(%[b]), %[b]\n\t"                                                                       \
+    "lea 32(%[out]), %[out]\n\t"                                                                   \
+    "dec %[rounds]\n\t"                                                                            \
+    "jns 1b\n"                                                                                     \
+    "2:\n\t"                                                                                       \
+    "dec %[pairs]\n\t"                                                                             \
+    "js 4f\n"                                                                                      \
+    "3:\n\t"                                                                                       \
+    "mov (%[a]), %[t0]\n\t" STEP " (%[b]), %[t0]\n\t"                                              \
+    "mov %[t0], (%[out])\n\t"                                                                      \
+    "lea 8(%[a]), %[a]\n\t"                                                                        \
+    "lea 8(%[b]), %[b]\n\t"                                                                        \
+    "lea 8(%[out]), %[out]\n\t"                                                                    \
+    "dec %[pairs]\n\t"                                                                             \
+    "jns 3b\n"                                                                                     \
+    "4:\n\t"                                                                                       \
+    "dec %[odd]\n\t"                                                                               \
+    "js 5f\n\t"                                                                                    \
+    "mov (%[a]), %k[t0]\n\t" STEP " (%[b]), %k[t0]\n\t"                                            \
+    "mov %k[t0], (%[out])\n"                                                                       \
+    "5:\n\t"                                                                                       \
+    "setc %b[carry]"
 
-/// The pairs of addVectors with flip = ALL_ONES: out = a + ~b + carry = a - b - (1 - carry),
-/// subtracted with borrow, the borrow being the complement of the carry; returns the carry.
-[[gnu::noinline]] inline Word borrowPairs(const Word* a, const Word* b, Word* out,
-                                          std::uint32_t pairs, Word carry) noexcept {
-    auto borrow = static_cast<unsigned char>(carry ^ 1);
-    for (; pairs >= 4; pairs -= 4, a += 8, b += 8, out += 8) {
-        unsigned long long d0, d1, d2, d3;
-        borrow = _subborrow_u64(borrow, loadPair(a), loadPair(b), &d0);
-        borrow = _subborrow_u64(borrow, loadPair(a + 2), loadPair(b + 2), &d1);
-        borrow = _subborrow_u64(borrow, loadPair(a + 4), loadPair(b + 4), &d2);
-        borrow = _subborrow_u64(borrow, loadPair(a + 6), loadPair(b + 6), &d3);
-        storePair(out, d0);
-        storePair(out + 2, d1);
-        storePair(out + 4, d2);
-        storePair(out + 6, d3);
+template <bool SUBTRACT>
+inline Word carryChain(const Word* a, const Word* b, Word* out, std::uint32_t count,
+                       Word carry) noexcept {
+    std::uint64_t rounds = count / 8;
+    std::uint64_t pairs = count / 2 % 4;
+    std::uint64_t odd = count % 2;
+    std::uint64_t t0;
+    std::uint64_t t1;
+    Word flag = SUBTRACT ? carry ^ 1 : carry; // 0 or 1, so setc leaves the whole of it
+    if constexpr (SUBTRACT) {
+        asm(BIGINT_CARRY_CHAIN("sbb")
+            : [a] "+r"(a), [b] "+r"(b), [out] "+r"(out), [rounds] "+r"(rounds), [pairs] "+r"(pairs),
+              [odd] "+r"(odd), [carry] "+r"(flag), [t0] "=&r"(t0), [t1] "=&r"(t1)
+            :
+            : "cc", "memory");
+        return flag ^ 1;
+    } else {
+        asm(BIGINT_CARRY_CHAIN("adc")
+            : [a] "+r"(a), [b] "+r"(b), [out] "+r"(out), [rounds] "+r"(rounds), [pairs] "+r"(pairs),
+              [odd] "+r"(odd), [carry] "+r"(flag), [t0] "=&r"(t0), [t1] "=&r"(t1)
+            :
+            : "cc", "memory");
+        return flag;
     }
-    for (; pairs > 0; --pairs, a += 2, b += 2, out += 2) {
-        unsigned long long difference;
-        borrow = _subborrow_u64(borrow, loadPair(a), loadPair(b), &difference);
-        storePair(out, difference);
-    }
-    return borrow ^ 1U; // the carry of a + ~b + carry is the complement of the borrow
 }
+#undef BIGINT_CARRY_CHAIN
 #endif
 
 /// out[i] = a[i] + (b[i] ^ flip) + carry for i in 0..count-1, flip 0 or ALL_ONES, carry 0 or 1
@@ -156,15 +174,11 @@ inline void storePair(Word* words, DoubleWord pair) noexcept {
 inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::uint32_t count,
                        Word carry) noexcept {
     assert(flip == 0 || flip == ALL_ONES);
-    std::uint32_t i = 0;
-#if defined(__x86_64__)
-    // The chain is the processor's carry flag: a sum adds with carry, a difference (flip all
-    // ones, carry 1: a - b) subtracts with borrow, the borrow being the complement of the
-    // carry, so that no inversion stands between two steps.
-    const std::uint32_t pairs = count / 2;
-    carry = flip == 0 ? carryPairs(a, b, out, pairs, carry) : borrowPairs(a, b, out, pairs, carry);
-    i = 2 * pairs;
+#if defined(__x86_64__) && defined(__GNUC__)
+    return flip == 0 ? carryChain<false>(a, b, out, count, carry)
+                     : carryChain<true>(a, b, out, count, carry);
 #else
+    std::uint32_t i = 0;
     const DoubleWord flipPair = join(flip, flip);
     for (; i + 2 <= count; i += 2) {
         const DoubleWord x = loadPair(a + i);
@@ -175,11 +189,11 @@ inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::
         carry = static_cast<Word>((partial < x) | (sum < partial));
         storePair(out + i, sum);
     }
-#endif
     if (i < count) {
         out[i] = addWithCarry(a[i], b[i] ^ flip, carry);
     }
     return carry;
+#endif
 }
 
 /// The unsigned type of twice the width of W: the intermediate of a division step on W.
