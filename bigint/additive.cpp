@@ -142,24 +142,22 @@ std::uint32_t wordsNeededNegated(const BigInt& value) noexcept {
     return bits / 32 + 1;
 }
 
-/// result = a + b, or a - b when `negateB`: the sum a + (-b) formed without a copy of -b, read
-/// word by word as ~b + 1. Both give exactly what add(a, -b, result) would give.
-void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
-    invariant::checkOperands(a, b);
-    if (negateB && b.isZero()) {
-        negateB = false; // -0 is 0; the +1 of ~b + 1 would otherwise run off the top
-    }
+/// result = a + b, or a - b when NEGATE_B (b not zero): the sum a + (-b) formed without a copy
+/// of -b, read word by word as ~b + 1. Both give exactly what add(a, -b, result) would give.
+/// The operands have been checked.
+template <bool NEGATE_B> void addSigned(const BigInt& a, const BigInt& b, BigInt& result) {
+    assert(!NEGATE_B || !b.isZero()); // -0 is 0; the +1 of ~b + 1 would otherwise run off the top
     // -(-2^1023) needs 33 words, so the sizing below raises capacity overflow for it, before
     // anything changes, as the negation of a copy would.
-    const std::uint32_t neededB = negateB ? wordsNeededNegated(b) : b.wordsNeeded();
+    const std::uint32_t neededB = NEGATE_B ? wordsNeededNegated(b) : b.wordsNeeded();
     const std::uint32_t width = std::max(a.wordsNeeded(), neededB);
     // Everything read from the operands' headers is taken before result, which may be one of
     // them, is resized.
     const bool negativeA = a.bitLength < 0;
-    const bool negativeB = negateB ? b.bitLength > 0 : b.bitLength < 0;
+    const bool negativeB = NEGATE_B ? b.bitLength > 0 : b.bitLength < 0;
     const Word fillA = signFill(a.bitLength);
-    const Word invert = negateB ? word::ALL_ONES : 0; // b's words are read as ~b when negated
-    const Word fillB = signFill(b.bitLength) ^ invert;
+    constexpr Word INVERT = NEGATE_B ? ALL_ONES : 0; // b's words are read as ~b when negated
+    const Word fillB = signFill(b.bitLength) ^ INVERT;
     const std::uint32_t countA = a.wordCount;
     const std::uint32_t countB = b.wordCount;
 
@@ -171,17 +169,17 @@ void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
     if (&result == &a || &result == &b) {
         result.resize(width + 1); // keeps the operand's words, extended with its own fill
     } else {
-        result.wordCount = width + 1; // its words are all written below
+        result.wordCount = width + 1; // its words are all written below, and nothing can fail
     }
 
     // Each operand word is read before the result word of the same index is written, so a
     // result that is also an operand is added in place. The +1 of -b = ~b + 1 is the first
     // carry.
     const std::uint32_t both = std::min({countA, countB, width});
-    Word carry = word::addVectors(a.words, b.words, invert, result.words, both, negateB ? 1 : 0);
+    Word carry = word::addVectors(a.words, b.words, INVERT, result.words, both, NEGATE_B ? 1 : 0);
     for (std::uint32_t i = both; i < width; ++i) {
         const Word wordA = i < countA ? a.words[i] : fillA;
-        const Word wordB = i < countB ? b.words[i] ^ invert : fillB;
+        const Word wordB = i < countB ? b.words[i] ^ INVERT : fillB;
         result.words[i] = addWithCarry(wordA, wordB, carry);
     }
 
@@ -210,13 +208,19 @@ void addSigned(const BigInt& a, const BigInt& b, bool negateB, BigInt& result) {
 } // namespace
 
 void add(const BigInt& a, const BigInt& b, BigInt& result) {
-    addSigned(a, b, false, result);
+    invariant::checkOperands(a, b);
+    addSigned<false>(a, b, result);
 }
 
 void subtract(const BigInt& a, const BigInt& b, BigInt& result) {
+    invariant::checkOperands(a, b);
     // a + (-b): b's words are read inverted with a carry of one, so a result that is b is as
-    // safe as one that is a.
-    addSigned(a, b, true, result);
+    // safe as one that is a. -0 is 0.
+    if (b.isZero()) {
+        addSigned<false>(a, b, result);
+    } else {
+        addSigned<true>(a, b, result);
+    }
 }
 
 } // namespace bigint
