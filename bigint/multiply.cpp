@@ -105,7 +105,9 @@ std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, cons
 }
 
 /// Both factors positive with more than 32 bits; result is another object holding zero.
-void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
+/// Out of line, so that its limb arrays stay off the frame of multiply itself, which every
+/// one-word pass runs in: that pass measures faster so.
+[[gnu::noinline]] void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
     // x is the factor that needs more words, and b when both need the same; B = 2^(32 * half).
     const bool aIsWider = a.wordsNeeded() > b.wordsNeeded();
     const BigInt& x = aIsWider ? a : b;
