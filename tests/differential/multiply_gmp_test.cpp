@@ -324,6 +324,13 @@ BigInt randomOfBits(RandomValues& random, std::uint32_t bits) {
     return fromMpz(v, random.wordCount(minimalWords(v)));
 }
 
+/// 2^(bits - 1), 2^(bits - 1) + 1 and 2^bits - 1: the smallest, next to smallest and largest
+/// values of `bits` bits.
+std::array<mpz_class, 3> extremesOfBits(std::uint32_t bits) {
+    const mpz_class power = mpz_class(1) << (bits - 1);
+    return {power, power + 1, power * 2 - 1};
+}
+
 // --- The tests ------------------------------------------------------------------------------
 
 TEST(MultiplyAgainstGmp, RandomPairsOfEverySizeAndSign) {
@@ -475,6 +482,30 @@ TEST(MultiplyAgainstGmp, ProductsJustAboveAWordBoundary) {
     }
     EXPECT_GT(sides[0], 200); // R keeps P's word count
     EXPECT_GT(sides[1], 200); // R needs one word fewer
+}
+
+TEST(MultiplyAgainstGmp, PowersOfTwoAndAllOnesAcrossEveryWordBoundary) {
+    // The extremes of the low partial product: a power of two above the split has lo = 0, all
+    // ones has lo at its largest, and a power plus one sits just above the boundary. Products of
+    // 32k - 1, 32k and 32k + 1 bits, split between the factors in many ways.
+    int checked = 0;
+    for (std::uint32_t boundary = 96; boundary <= 1024; boundary += 32) {
+        for (const std::uint32_t total : {boundary - 1, boundary, boundary + 1}) {
+            for (std::uint32_t bitsX = 33; bitsX + 33 <= total + 1; bitsX += 61) {
+                const std::uint32_t bitsY = total + 1 - bitsX; // bits(x * y) is total or total - 1
+                for (const mpz_class& x : extremesOfBits(bitsX)) {
+                    for (const mpz_class& y : extremesOfBits(bitsY)) {
+                        checkPair(fromMpz(x), fromMpz(y));
+                        ++checked;
+                    }
+                }
+                if (::testing::Test::HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 3000);
 }
 
 } // namespace
