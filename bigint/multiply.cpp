@@ -98,7 +98,7 @@ std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, cons
     const Limb borrow = limbs::subtractLimbs(product, lo, loLength, r);
     limbs::decrementLimbs(product + loLength, productLength - loLength, r + loLength, borrow);
     std::uint32_t rLength = productLength;
-    while (r[rLength - 1] == 0) {
+    while (rLength > 1 && r[rLength - 1] == 0) {
         --rLength; // R >= P / 2 > 0
     }
     return limbs::bitLengthLimbs(r, rLength);
@@ -123,22 +123,29 @@ std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, cons
         arrayToLimbs(y.words, (static_cast<std::uint32_t>(y.bitLength) + 31) / 32, yLimbs);
     Limb product[2 * FACTOR_LIMBS];
     limbs::multiplyLimbs(xLimbs, xLength, yLimbs, yLength, product);
+    // The bounds below matter only for factors whose bitLength is at odds with their words
+    // (a zero product, or an R far below P), which must not lead a read or a write astray.
     std::uint32_t productLength = xLength + yLength;
-    while (product[productLength - 1] == 0) {
+    while (productLength > 1 && product[productLength - 1] == 0) {
         --productLength;
     }
     const std::uint32_t bitsP = limbs::bitLengthLimbs(product, productLength);
 
     const std::uint32_t bitsR =
-        bitsP % 32 == 0 ? bitsLessLow(product, productLength, x, y, half) : bitsP;
-    if (bitsR >= 992) {
-        raiseCapacityOverflow(); // the last addition would need all 32 words for R
+        bitsP % 32 == 0 && bitsP != 0 ? bitsLessLow(product, productLength, x, y, half) : bitsP;
+    // The last addition would need all 32 words for R. (A P of more than 992 bits has an R of
+    // 992 bits or more.)
+    if (bitsR >= 992 || bitsP > 992) {
+        raiseCapacityOverflow();
     }
     const std::uint32_t wordCount = bitsR / 32 + 2; // wordsNeeded(R) + 1
 
     // P <= 2 R, so its limbs in use fit the wordCount words with a clear sign bit.
     word::limbsToArray(product, productLength, result.words);
-    std::fill(result.words + productLength * WORDS_PER_LIMB, result.words + wordCount, Word{0});
+    const std::uint32_t productWords = productLength * WORDS_PER_LIMB;
+    if (productWords < wordCount) {
+        std::fill(result.words + productWords, result.words + wordCount, Word{0});
+    }
     result.wordCount = wordCount;
     result.bitLength = static_cast<std::int32_t>(bitsP);
 }

@@ -77,6 +77,12 @@ std::vector<Operation> operations() {
              multiply(x, BigInt(3), r);
          },
          true},
+        {"multiply, both factors above 32 bits",
+         [](BigInt& x) {
+             BigInt r;
+             multiply(x, BigInt((std::int64_t{1} << 40) + 5), r);
+         },
+         true},
         {"divide, dividend",
          [](BigInt& x) {
              BigInt q, r;
@@ -109,6 +115,7 @@ std::vector<Object> objects() {
         {"bitLength INT_MIN", 1, INT_MIN, {UINT_MAX}, false},
         {"bitLength INT_MAX", 2, INT_MAX, {1, 2}, false},
         {"a code over zero words", 1, 5, {}, true},
+        {"a code of 64 bits over zero words", 3, 64, {}, true},
         {"a negative code over zero words", 3, -70, {}, true},
         {"a code beyond its words", 1, 1000, {9}, true},
         {"1024 bits over one word", 1, 1024, {0x80000000}, true},
