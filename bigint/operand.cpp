@@ -28,7 +28,10 @@ void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept {
     out[MAX_WORDS + 1] = fill;
 }
 
-bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
+namespace {
+
+/// readMagnitude; the limbs above the magnitude are cleared when CLEAR_ABOVE.
+template <bool CLEAR_ABOVE> bool readInto(const BigInt& value, Magnitude& magnitude) noexcept {
     assertValid(value);
     // The value lies in its first `held` words, with its sign bit (in the full-width positive
     // form without it); above them it is sign fill, and the array may hold anything.
@@ -46,7 +49,9 @@ bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
         }
         magnitude.limbs[0] = negative ? static_cast<Limb>(Limb{0} - limb) : limb;
         magnitude.used = magnitude.limbs[0] != 0 ? 1 : 0;
-        std::fill_n(magnitude.limbs + 1, MAGNITUDE_LIMBS - 1, Limb{0});
+        if constexpr (CLEAR_ABOVE) {
+            std::fill_n(magnitude.limbs + 1, MAGNITUDE_LIMBS - 1, Limb{0});
+        }
         return negative;
     }
     // All the words at once; a top limb that takes in a word above `held` gets sign fill there.
@@ -72,13 +77,25 @@ bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
                         (static_cast<std::uint32_t>(value.bitLength) + LIMB_BITS - 1) / LIMB_BITS);
     }
     magnitude.used = trimmed(magnitude.limbs, used);
-    // The limbs above hold what the array held above the value: zeros instead. Every limb is
-    // kept or cleared, with no loop bound that depends on the value.
-    for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
-        const Limb limb = magnitude.limbs[i];
-        magnitude.limbs[i] = i < magnitude.used ? limb : 0;
+    if constexpr (CLEAR_ABOVE) {
+        // The limbs above hold what the array held above the value: zeros instead. Every limb
+        // is kept or cleared, with no loop bound that depends on the value.
+        for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
+            const Limb limb = magnitude.limbs[i];
+            magnitude.limbs[i] = i < magnitude.used ? limb : 0;
+        }
     }
     return negative;
+}
+
+} // namespace
+
+bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
+    return readInto<true>(value, magnitude);
+}
+
+bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept {
+    return readInto<false>(value, magnitude);
 }
 
 void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result) {
@@ -109,6 +126,59 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
     }
     if (negative) {
         limbs::negateLimbs(result.words, count, result.words);
+    }
+    result.wordCount = count;
+    result.bitLength =
+        negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits);
+}
+
+namespace {
+
+/// words = MAGNITUDE_LIMBS limbs, as one copy of fixed length.
+void copyBlock(const Limb* limbs, Word (&words)[MAX_WORDS]) noexcept {
+    if constexpr (word::WORDS_PER_LIMB == 1 || std::endian::native == std::endian::little) {
+        std::memcpy(words, limbs, sizeof words);
+    } else {
+        word::toWords(limbs, MAGNITUDE_LIMBS, words);
+    }
+}
+
+} // namespace
+
+void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result) {
+    used = trimmed(limbs, used);
+    if (used == 0) {
+        result.setInt(0);
+        return;
+    }
+    constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
+    const Limb top = limbs[used - 1];
+    const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(top);
+    // As in storeMagnitude: -2^k alone needs no bit beyond its magnitude's.
+    const bool negativePower = negative && (top & (top - 1)) == 0 &&
+                               std::all_of(limbs, limbs + used - 1, [](Limb l) { return l == 0; });
+    const std::uint32_t width = negativePower ? bits : bits + 1;
+    if (width > 32 * MAX_WORDS) {
+        raiseCapacityOverflow();
+    }
+    // The value fits, so used <= MAGNITUDE_LIMBS: one block of MAGNITUDE_LIMBS limbs carries
+    // it, with whatever the buffer holds above, which lands above the result's wordCount.
+    const std::uint32_t count = (width + 31) / 32;
+    const std::uint32_t written = used * word::WORDS_PER_LIMB;
+    static_assert(sizeof result.words == MAGNITUDE_LIMBS * sizeof(Limb));
+    if (negative) {
+        Limb negated[MAGNITUDE_LIMBS];
+        limbs::negateLimbs(limbs, used, negated);
+        copyBlock(negated, result.words);
+        if (count > written) {
+            // The magnitude is not zero, so no carry leaves its limbs: above them the sign.
+            result.words[written] = ALL_ONES;
+        }
+    } else {
+        copyBlock(limbs, result.words);
+        if (count > written) {
+            result.words[written] = 0;
+        }
     }
     result.wordCount = count;
     result.bitLength =

@@ -24,6 +24,7 @@
 #include "invariant.h"
 #include "word.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace bigint::operand {
@@ -74,6 +75,11 @@ struct Magnitude {
 /// the value are read and converted, so a small value costs little whatever its wordCount.
 bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept;
 
+/// readMagnitude for the kernels that read no limb above a number's length (multiplyLimbs,
+/// divideLimbs): the limbs from magnitude.used up to MAGNITUDE_LIMBS - 1 are left holding
+/// anything, which saves clearing them.
+bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept;
+
 /// Drops the zero limbs (or words) at the top: the count of them in use.
 template <class L>
 [[nodiscard]] std::uint32_t trimmed(const L* limbs, std::uint32_t used) noexcept {
@@ -87,6 +93,29 @@ template <class L>
 /// allowed; -0 is 0). Capacity overflow when the value lies outside the range. The limbs must
 /// not lie in `result`.
 void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result);
+
+/// Sets the fewest words and the size code of a result whose words[0..top] hold a two's-
+/// complement number, its sign bit 31 of words[top], top < MAX_WORDS: the words at the top that
+/// only repeat the sign of the word below them are dropped.
+inline void finishAt(BigInt& result, std::uint32_t top) noexcept {
+    // The top word t left is the sign fill itself only for 0 or -1 alone (t = 0), or when the
+    // word below has the other sign; either way the size code follows from t and that word.
+    const Word* const words = result.words;
+    const Word fill = (words[top] & word::TOP_BIT) != 0 ? word::ALL_ONES : 0;
+    while (top > 0 && words[top] == fill && ((words[top - 1] ^ fill) & word::TOP_BIT) == 0) {
+        --top;
+    }
+    const auto below = static_cast<std::int32_t>(32 * top);
+    result.wordCount = top + 1;
+    result.bitLength = fill == 0 ? below + std::bit_width(words[top])
+                                 : -(below + std::bit_width(static_cast<Word>(~words[top])) + 1);
+}
+
+/// storeMagnitude for limbs at the start of a buffer of MAGNITUDE_LIMBS limbs at least, each of
+/// which may be read, written or not: the words go to the result as one copy of fixed length
+/// (see the top of this header), and a negative value is negated on limbs, half the steps of
+/// words.
+void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result);
 
 /// Completes a result whose words were formed in place: result.words holds words 0 to
 /// min(count, MAX_WORDS) - 1 of a two's-complement number of `count` words (1 <= count <=

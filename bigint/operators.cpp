@@ -84,65 +84,76 @@ void detail::throwNegativeShift() {
 
 namespace {
 
-/// The words needed for a ± b: one more than the wider operand needs, which holds the exact
-/// result.
-std::uint32_t sumWordCount(const BigInt& a, const BigInt& b) noexcept {
-    return std::max(extent(a), extent(b)) + 1;
+/// The words of the array that hold the value with its sign bit, the full-width positive form
+/// without it: min(wordsNeeded(), stored words), but 1 for zero, whose word 0 is 0. Without a
+/// branch: bitLength ^ (bitLength >> 31) is n for a positive code n and w - 1 for a negative -w.
+[[nodiscard]] inline std::uint32_t heldWords(const BigInt& value) noexcept {
+    const auto code = static_cast<std::uint32_t>(value.bitLength ^ (value.bitLength >> 31));
+    return std::min(code / 32 + 1, operand::storedWords(value));
 }
 
-/// The two's-complement words of a + b, or of a - b = a + ~b + 1 when `subtracting`, over
-/// `count` = sumWordCount(a, b) words: those below MAX_WORDS to `out`, those above (at most two)
-/// to `above`. `out` may be the words of a or b, as each word is read before it is written.
+/// result = a + b, or a - b = a + ~b + 1 when `subtracting`, in the fewest words. result may be
+/// a or b, as each word is read before it is written. Capacity overflow when the sum leaves the
+/// range; result then holds part of the sum, so an object that must stay untouched is not
+/// passed as result when the longer operand holds MAX_WORDS words (see addTo).
 ///
-/// The operands are read where they are, without sign-extended copies, in three stretches: the
-/// words both hold (addVectors), the words only the longer one holds, against the other's sign
-/// fill, and the words above both, fill against fill.
-void sumWords(const BigInt& a, const BigInt& b, bool subtracting, std::uint32_t count, Word* out,
-              Word* above) noexcept {
+/// The operands are read where they are: addVectors over the words both hold, then the words
+/// only the longer one holds against the other's sign fill. Over h words each operand is its
+/// words read unsigned plus its fill times 2^(32 h), so the sum is its h words plus
+/// (fillA + fillB + carry) 2^(32 h), a factor of -2 to 1 that the one word `top` holds exactly.
+inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result) {
     operand::assertValid(a);
     operand::assertValid(b);
     const Word flip = subtracting ? ALL_ONES : 0;
-    const std::uint32_t heldA = std::min(extent(a), operand::storedWords(a));
-    const std::uint32_t heldB = std::min(extent(b), operand::storedWords(b));
+    const std::uint32_t heldA = heldWords(a);
+    const std::uint32_t heldB = heldWords(b);
     const Word fillA = signFill(a.bitLength);
     const Word fillB = signFill(b.bitLength) ^ flip;
-    std::uint32_t i = std::min(heldA, heldB);
-    Word carry = word::addVectors(a.words, b.words, flip, out, i, subtracting ? 1 : 0);
-    for (; i < heldA; ++i) {
-        out[i] = word::addWithCarry(a.words[i], fillB, carry);
-    }
-    for (; i < heldB; ++i) {
-        out[i] = word::addWithCarry(fillA, b.words[i] ^ flip, carry);
-    }
-    for (; i < count; ++i) {
-        const Word w = word::addWithCarry(fillA, fillB, carry);
-        if (i < MAX_WORDS) {
-            out[i] = w;
-        } else {
-            above[i - MAX_WORDS] = w;
+    const std::uint32_t shorter = std::min(heldA, heldB);
+    const std::uint32_t held = std::max(heldA, heldB);
+    Word carry = word::addVectors(a.words, b.words, flip, result.words, shorter, subtracting);
+    if (shorter != held) {
+        const bool aLonger = heldA > heldB;
+        const Word* const longer = aLonger ? a.words : b.words;
+        const Word longerFlip = aLonger ? 0 : flip;
+        const Word otherFill = aLonger ? fillB : fillA;
+        for (std::uint32_t i = shorter; i < held; ++i) {
+            result.words[i] = word::addWithCarry(longer[i] ^ longerFlip, otherFill, carry);
         }
     }
+    const Word top = fillA + fillB + carry;
+    if (held < MAX_WORDS) {
+        result.words[held] = top;
+        operand::finishAt(result, held);
+        return;
+    }
+    // At MAX_WORDS words the sum is in the range when `top` is the sign fill of the top word.
+    if (top != ((result.words[MAX_WORDS - 1] & word::TOP_BIT) != 0 ? ALL_ONES : 0)) {
+        raiseCapacityOverflow();
+    }
+    operand::finishAt(result, MAX_WORDS - 1);
 }
 
 /// a + b or a - b into a fresh object, which may hold anything when the fault strikes.
 BigInt sum(const BigInt& a, const BigInt& b, bool subtracting) {
-    const std::uint32_t count = sumWordCount(a, b);
     BigInt result;
-    Word above[WORD_ROOM - MAX_WORDS];
-    sumWords(a, b, subtracting, count, result.words, above);
-    operand::finishWords(result, count, above);
+    sumInto(a, b, subtracting, result);
     return result;
 }
 
-/// a += b or a -= b. A sum of at most MAX_WORDS words lies in the range, so it is formed in a
-/// itself; a wider one may not, and is formed apart and assigned once it is known to fit.
+/// a += b or a -= b. A sum of operands of fewer than MAX_WORDS words lies in the range, so it is
+/// formed in a itself; a wider one may not, and is formed apart and copied once it is known to
+/// fit.
 BigInt& addTo(BigInt& a, const BigInt& b, bool subtracting) {
-    const std::uint32_t count = sumWordCount(a, b);
-    if (count > MAX_WORDS) {
-        return a = sum(a, b, subtracting);
+    if (std::max(heldWords(a), heldWords(b)) == MAX_WORDS) {
+        BigInt result;
+        sumInto(a, b, subtracting, result);
+        std::memcpy(a.words, result.words, sizeof a.words);
+        a.wordCount = result.wordCount;
+        a.bitLength = result.bitLength;
+        return a;
     }
-    sumWords(a, b, subtracting, count, a.words, nullptr);
-    operand::finishWords(a, count, nullptr);
+    sumInto(a, b, subtracting, a);
     return a;
 }
 
@@ -206,10 +217,10 @@ bool isWordFactor(const BigInt& value) noexcept {
 
 /// result = x * f, for f = ±|f| with |f| < 2^32: one pass of multiplyVector, the kernel of the
 /// specified layer's short multiplication, over the words of |x|, which a non-negative x holds
-/// as they are.
+/// as they are. result may be x.
 void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& result) {
     operand::assertValid(x);
-    const std::uint32_t held = std::min(extent(x), operand::storedWords(x));
+    const std::uint32_t held = heldWords(x);
     const Word* magnitude = x.words;
     Word negated[MAX_WORDS];
     bool negative = factorNegative;
@@ -219,14 +230,26 @@ void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& r
         magnitude = negated;
         negative = !negative;
     }
-    // The magnitude of the product in held + 1 words, and a clear sign word above it.
+    // The magnitude of the product in held + 1 words, and a clear sign word above it; the
+    // product of a zero factor is zero, which has no sign.
+    negative = negative && factor != 0;
     Word product[WORD_ROOM];
     product[held] = word::multiplyVector(magnitude, held, factor, product, 0);
     product[held + 1] = 0;
     if (negative) {
         limbs::negateLimbs(product, held + 2, product);
     }
-    storeWords(product, held + 2, result);
+    // Below MAX_WORDS - 1 words of magnitude the product lies in the range; else the words from
+    // MAX_WORDS up must be the sign fill of the word below them.
+    if (held + 2 > MAX_WORDS) {
+        const Word fill = (product[MAX_WORDS - 1] & word::TOP_BIT) != 0 ? ALL_ONES : 0;
+        if (product[MAX_WORDS] != fill ||
+            (held + 2 > MAX_WORDS + 1 && product[MAX_WORDS + 1] != fill)) {
+            raiseCapacityOverflow();
+        }
+    }
+    std::memcpy(result.words, product, sizeof result.words);
+    operand::finishAt(result, std::min(held + 1, MAX_WORDS - 1));
 }
 
 void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
@@ -240,7 +263,7 @@ void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
     }
     Magnitude x;
     Magnitude y;
-    const bool negative = readMagnitude(a, x) != readMagnitude(b, y);
+    const bool negative = operand::readMagnitudeLimbs(a, x) != operand::readMagnitudeLimbs(b, y);
     if (x.used == 0 || y.used == 0) {
         result.setInt(0);
         return;
@@ -250,7 +273,7 @@ void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
     const Magnitude& shorter = x.used >= y.used ? y : x;
     Limb product[2 * operand::MAGNITUDE_LIMBS];
     limbs::multiplyLimbs(longer.limbs, longer.used, shorter.limbs, shorter.used, product);
-    storeMagnitude(negative, product, x.used + y.used, result);
+    operand::storeMagnitudeBlock(negative, product, x.used + y.used, result);
 }
 
 } // namespace
@@ -288,7 +311,7 @@ struct MagnitudeDivision {
 /// raises division by zero first; when a handler resumes, `done` is false.
 void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, MagnitudeDivision& out) {
     Magnitude& d = out.divisor;
-    out.divisorNegative = readMagnitude(divisor, d);
+    out.divisorNegative = operand::readMagnitudeLimbs(divisor, d);
     if (d.used == 0) {
         raiseDivisionByZero();
         out.done = false;
@@ -296,7 +319,7 @@ void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, MagnitudeDi
     }
     out.done = true;
     Magnitude& u = out.remainder;
-    out.dividendNegative = readMagnitude(dividend, u);
+    out.dividendNegative = operand::readMagnitudeLimbs(dividend, u);
     if (u.used < d.used) {
         // |dividend| < |divisor|: the quotient is 0 and the remainder the dividend.
         out.quotientUsed = 0;
@@ -314,8 +337,8 @@ BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
     divideMagnitudes(dividend, divisor, division);
     BigInt result;
     if (division.done) {
-        storeMagnitude(division.dividendNegative != division.divisorNegative, division.quotient,
-                       division.quotientUsed, result);
+        operand::storeMagnitudeBlock(division.dividendNegative != division.divisorNegative,
+                                     division.quotient, division.quotientUsed, result);
     }
     return result;
 }
@@ -325,8 +348,8 @@ BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
     divideMagnitudes(dividend, divisor, division);
     BigInt result;
     if (division.done) {
-        storeMagnitude(division.dividendNegative, division.remainder.limbs, division.remainder.used,
-                       result);
+        operand::storeMagnitudeBlock(division.dividendNegative, division.remainder.limbs,
+                                     division.remainder.used, result);
     }
     return result;
 }
@@ -360,8 +383,9 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
         limbs::subtractLimbs(d.limbs, r.limbs, d.used, r.limbs);
         r.used = d.used;
     }
-    storeMagnitude(mixedSigns, division.quotient, division.quotientUsed, result.quotient);
-    storeMagnitude(division.divisorNegative, r.limbs, r.used, result.remainder);
+    operand::storeMagnitudeBlock(mixedSigns, division.quotient, division.quotientUsed,
+                                 result.quotient);
+    operand::storeMagnitudeBlock(division.divisorNegative, r.limbs, r.used, result.remainder);
     return result;
 }
 
