@@ -67,8 +67,15 @@ template <bool CLEAR_ABOVE> bool readInto(const BigInt& value, Magnitude& magnit
     std::uint32_t used = limbCount;
     if (negative) {
         // A negative value of `held` words is at least -2^(32 held - 1): its magnitude fits the
-        // same words read as an unsigned number.
-        limbs::negateLimbs(magnitude.limbs, limbCount, magnitude.limbs);
+        // same words read as an unsigned number. It is ~x + 1: every limb of the array is
+        // complemented, a loop of fixed length that the compiler vectorises, and the + 1
+        // carries only as far as the limbs of all ones at the bottom, never past the value's
+        // limbs, since x is not zero.
+        for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
+            magnitude.limbs[i] = static_cast<Limb>(~magnitude.limbs[i]);
+        }
+        for (std::uint32_t i = 0; i < limbCount && ++magnitude.limbs[i] == 0; ++i) {
+        }
     } else {
         // The size code tells where the top limb lies; the trim below only guards against a
         // code that does not match the words.
