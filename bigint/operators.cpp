@@ -376,7 +376,11 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
         // The truncated quotient -q rounds down to -(q + 1), and the remainder r of the
         // dividend's sign becomes |divisor| - r, of the divisor's sign.
         Limb* const q = division.quotient;
-        q[division.quotientUsed] = limbs::incrementLimbs(q, division.quotientUsed, q, Limb{1});
+        // The + 1 carries only through the limbs of all ones at the bottom: the loop stops at
+        // the first limb that does not wrap, and a carry out of the top becomes a limb above.
+        q[division.quotientUsed] = 0;
+        for (std::uint32_t i = 0; ++q[i] == 0 && i < division.quotientUsed; ++i) {
+        }
         ++division.quotientUsed;
         const Magnitude& d = division.divisor;
         std::fill(r.limbs + r.used, r.limbs + d.used, Limb{0});

@@ -256,6 +256,30 @@ TEST(ValueOperators, FloorDivideRoundsTowardMinusInfinity) {
     });
 }
 
+// Mixed signs with a remainder round the truncated quotient q up to q + 1: a q whose low limbs
+// are all ones carries through every one of them, for q = 2^(64 m) - 1 into a limb of its own.
+TEST(ValueOperators, FloorDivideCarriesThroughAQuotientOfAllOnes) {
+    for (const unsigned limbs : {1U, 2U, 7U, 8U, 15U}) {
+        for (const unsigned low : {0U, 1U, 63U}) {
+            // |dividend| = 2 q + 1 with q of 64 limbs - low bits, all ones.
+            const mpz_class q = (mpz_class(1) << (64 * limbs - low)) - 1;
+            const mpz_class magnitude = 2 * q + 1;
+            for (const int sign : {-1, 1}) {
+                const mpz_class a = sign * magnitude;
+                const mpz_class b = -sign * 2;
+                const std::string what = "floorDivide(" + a.get_str() + ", " + b.get_str() + ")";
+                mpz_class quotient;
+                mpz_class remainder;
+                mpz_fdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), a.get_mpz_t(),
+                            b.get_mpz_t());
+                const DivisionResult result = floorDivide(fromMpz(a), fromMpz(b));
+                EXPECT_TRUE(isValue(result.quotient, quotient)) << what << " quotient";
+                EXPECT_TRUE(isValue(result.remainder, remainder)) << what << " remainder";
+            }
+        }
+    }
+}
+
 void resume(Fault) {}
 
 TEST(ValueOperators, AResumedDivisionByZeroGivesZero) {
