@@ -141,9 +141,12 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
 
 namespace {
 
-/// words = MAGNITUDE_LIMBS limbs, as one copy of fixed length.
-void copyBlock(const Limb* limbs, Word (&words)[MAX_WORDS]) noexcept {
-    if constexpr (word::WORDS_PER_LIMB == 1 || std::endian::native == std::endian::little) {
+/// words = the limbs of a buffer of MAGNITUDE_LIMBS, the first `used` of them the number's: as
+/// one copy of fixed length, or for a single limb (a small quotient or remainder) its words.
+void copyBlock(const Limb* limbs, std::uint32_t used, Word (&words)[MAX_WORDS]) noexcept {
+    if (used == 1) {
+        word::toWords(limbs, 1, words);
+    } else if constexpr (word::WORDS_PER_LIMB == 1 || std::endian::native == std::endian::little) {
         std::memcpy(words, limbs, sizeof words);
     } else {
         word::toWords(limbs, MAGNITUDE_LIMBS, words);
@@ -176,13 +179,13 @@ void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, B
     if (negative) {
         Limb negated[MAGNITUDE_LIMBS];
         limbs::negateLimbs(limbs, used, negated);
-        copyBlock(negated, result.words);
+        copyBlock(negated, used, result.words);
         if (count > written) {
             // The magnitude is not zero, so no carry leaves its limbs: above them the sign.
             result.words[written] = ALL_ONES;
         }
     } else {
-        copyBlock(limbs, result.words);
+        copyBlock(limbs, used, result.words);
         if (count > written) {
             result.words[written] = 0;
         }
