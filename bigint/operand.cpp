@@ -105,12 +105,17 @@ bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept {
     return readInto<false>(value, magnitude);
 }
 
-void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result) {
-    used = trimmed(limbs, used);
-    if (used == 0) {
-        result.setInt(0);
-        return;
-    }
+namespace {
+
+/// The bits of a magnitude and the width of the signed value it makes, sign bit included.
+struct Widths {
+    std::uint32_t bits;
+    std::uint32_t width;
+};
+
+/// The widths of the value whose magnitude is limbs[0..used), used >= 1 with a non-zero top
+/// limb; raises capacity overflow where the value does not fit the type.
+Widths signedWidth(bool negative, const Limb* limbs, std::uint32_t used) {
     constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
     const Limb top = limbs[used - 1];
     const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(top);
@@ -123,6 +128,18 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
     if (width > 32 * MAX_WORDS) {
         raiseCapacityOverflow();
     }
+    return {bits, width};
+}
+
+} // namespace
+
+void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result) {
+    used = trimmed(limbs, used);
+    if (used == 0) {
+        result.setInt(0);
+        return;
+    }
+    const auto [bits, width] = signedWidth(negative, limbs, used);
     // From here the value fits, and its words go straight into the result. The top word may
     // lie one above the magnitude's limbs (a positive value of 64 bits needs a third word).
     const std::uint32_t count = (width + 31) / 32;
@@ -161,16 +178,7 @@ void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, B
         result.setInt(0);
         return;
     }
-    constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
-    const Limb top = limbs[used - 1];
-    const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(top);
-    // As in storeMagnitude: -2^k alone needs no bit beyond its magnitude's.
-    const bool negativePower = negative && (top & (top - 1)) == 0 &&
-                               std::all_of(limbs, limbs + used - 1, [](Limb l) { return l == 0; });
-    const std::uint32_t width = negativePower ? bits : bits + 1;
-    if (width > 32 * MAX_WORDS) {
-        raiseCapacityOverflow();
-    }
+    const auto [bits, width] = signedWidth(negative, limbs, used);
     // The value fits, so used <= MAGNITUDE_LIMBS: one block of MAGNITUDE_LIMBS limbs carries
     // it, with whatever the buffer holds above, which lands above the result's wordCount.
     const std::uint32_t count = (width + 31) / 32;
