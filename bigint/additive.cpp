@@ -2,6 +2,7 @@
 #include <bigint/bigint.h>
 
 #include "invariant.h"
+#include "limbs.h"
 #include "word.h"
 
 #include <algorithm>
@@ -44,19 +45,7 @@ void BigInt::negate() {
     if (isMostNegativeOfItsWidth(*this) || invariant::isFullWidth(*this)) {
         resize(wordCount + 1);
     }
-    // -x = ~x + 1. The +1 carries through the low zero words (each ~0 + 1 wraps to 0) and stops
-    // at the first non-zero word, which becomes ~w + 1; every word above is only inverted. A
-    // non-zero value has a non-zero word below wordCount; the bound holds whatever the words.
-    std::uint32_t i = 0;
-    while (i < wordCount && words[i] == 0) {
-        ++i;
-    }
-    if (i < wordCount) {
-        words[i] = ~words[i] + 1;
-    }
-    for (++i; i < wordCount; ++i) {
-        words[i] = ~words[i];
-    }
+    limbs::negateLimbs(words, wordCount, words); // -x = ~x + 1 over the words
     normalize();
 }
 

@@ -5,6 +5,7 @@
 // decide capacity.
 #pragma once
 
+#include "limbs.h"
 #include "word.h"
 
 #include <array>
@@ -233,9 +234,7 @@ template <class L> struct DecimalChunkDivisor {
 /// The magnitude limbs[0..used) is destroyed.
 template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) noexcept {
     constexpr Chunk<L> CHUNK = DECIMAL_CHUNK<L>;
-    while (used > 0 && limbs[used - 1] == 0) {
-        --used;
-    }
+    used = limbs::trimmed(limbs, used);
     if (used == 0) {
         // Only from an object whose size code is at odds with its words: no digits, as in
         // every other radix.
@@ -273,9 +272,7 @@ char* writeInRadix(L* limbs, std::uint32_t used, std::uint32_t radix, Letters le
         for (std::uint32_t i = used; i-- > 0;) {
             limbs[i] = by.divideStep(scaledRemainder, limbs[i]);
         }
-        while (used > 0 && limbs[used - 1] == 0) {
-            --used;
-        }
+        used = limbs::trimmed(limbs, used);
         L remainder = by.unscale(scaledRemainder);
         const bool last = used == 0;
         if constexpr (wordPairs) {

@@ -11,6 +11,41 @@
 
 namespace bigint::limbs {
 
+/// Drops the zero limbs (or words) at the top of a[0..used): the count of them in use.
+template <class L> [[nodiscard]] std::uint32_t trimmed(const L* a, std::uint32_t used) noexcept {
+    while (used > 0 && a[used - 1] == 0) {
+        --used;
+    }
+    return used;
+}
+
+/// out[0..n) = a[0..n) + b[0..n) + carry; returns the carry out, 0 or 1. out may be a or b.
+template <class L>
+L addLimbs(const L* a, const L* b, std::uint32_t n, L* out, L carry = 0) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double sum = Double{a[i]} + b[i] + carry;
+        out[i] = static_cast<L>(sum);
+        carry = static_cast<L>(sum >> BITS);
+    }
+    return carry;
+}
+
+/// out[0..n) = a[0..n) - b[0..n) - borrow; returns the borrow out, 0 or 1. out may be a or b.
+template <class L>
+L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) noexcept {
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const L difference = static_cast<L>(a[i] - b[i]);
+        // A borrow out when b exceeds a, or when the incoming borrow takes a zero difference
+        // below zero; never both.
+        const L borrowOut = static_cast<L>((a[i] < b[i]) | (difference < borrow));
+        out[i] = static_cast<L>(difference - borrow);
+        borrow = borrowOut;
+    }
+    return borrow;
+}
+
 /// out[0..n) -= a[0..n) * factor; returns the limb that the subtraction takes from above
 /// limb n - 1 (the high half of the product and the borrow). One carry chain serves the
 /// products and the borrows: the borrow of each limb joins the high half of its product, as
@@ -112,43 +147,10 @@ void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
         if (topLimb < taken) {
             // One too large: add the divisor back; the carry out cancels the borrow.
             --estimate;
-            L addCarry = 0;
-            for (std::uint32_t i = 0; i < n; ++i) {
-                const Double sum = Double{u[i + j]} + divisor[i] + addCarry;
-                u[i + j] = static_cast<L>(sum);
-                addCarry = static_cast<L>(sum >> BITS);
-            }
-            u[j + n] = static_cast<L>(u[j + n] + addCarry);
+            u[j + n] = static_cast<L>(u[j + n] + addLimbs(u + j, divisor, n, u + j));
         }
         quotient[j] = estimate;
     }
-}
-
-/// out[0..n) = a[0..n) + b[0..n) + carry; returns the carry out, 0 or 1. out may be a or b.
-template <class L>
-L addLimbs(const L* a, const L* b, std::uint32_t n, L* out, L carry = 0) noexcept {
-    using Double = typename word::Wider<L>::type;
-    constexpr int BITS = 8 * sizeof(L);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Double sum = Double{a[i]} + b[i] + carry;
-        out[i] = static_cast<L>(sum);
-        carry = static_cast<L>(sum >> BITS);
-    }
-    return carry;
-}
-
-/// out[0..n) = a[0..n) - b[0..n) - borrow; returns the borrow out, 0 or 1. out may be a or b.
-template <class L>
-L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) noexcept {
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const L difference = static_cast<L>(a[i] - b[i]);
-        // A borrow out when b exceeds a, or when the incoming borrow takes a zero difference
-        // below zero; never both.
-        const L borrowOut = static_cast<L>((a[i] < b[i]) | (difference < borrow));
-        out[i] = static_cast<L>(difference - borrow);
-        borrow = borrowOut;
-    }
-    return borrow;
 }
 
 /// out[0..n) = -a[0..n) modulo 2^(N n): the two's-complement negation, ~a + 1. The + 1 carries

@@ -97,11 +97,7 @@ std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, cons
     Limb r[2 * FACTOR_LIMBS];
     const Limb borrow = limbs::subtractLimbs(product, lo, loLength, r);
     limbs::decrementLimbs(product + loLength, productLength - loLength, r + loLength, borrow);
-    std::uint32_t rLength = productLength;
-    while (rLength > 1 && r[rLength - 1] == 0) {
-        --rLength; // R >= P / 2 > 0
-    }
-    return limbs::bitLengthLimbs(r, rLength);
+    return limbs::bitLengthLimbs(r, limbs::trimmed(r, productLength)); // R >= P / 2 > 0
 }
 
 /// Both factors positive with more than 32 bits; result is another object holding zero.
@@ -125,10 +121,7 @@ std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, cons
     limbs::multiplyLimbs(xLimbs, xLength, yLimbs, yLength, product);
     // The bounds below matter only for factors whose bitLength is at odds with their words
     // (a zero product, or an R far below P), which must not lead a read or a write astray.
-    std::uint32_t productLength = xLength + yLength;
-    while (productLength > 1 && product[productLength - 1] == 0) {
-        --productLength;
-    }
+    const std::uint32_t productLength = limbs::trimmed(product, xLength + yLength);
     const std::uint32_t bitsP = limbs::bitLengthLimbs(product, productLength);
 
     const std::uint32_t bitsR =

@@ -203,47 +203,4 @@ void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, B
         negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits);
 }
 
-namespace {
-
-/// The words from MAX_WORDS up of a number of `count` words, whose word MAX_WORDS - 1 is `top`,
-/// are sign fill: the number fits MAX_WORDS words.
-bool fitsCapacity(Word top, const Word* above, std::uint32_t count) noexcept {
-    const Word fill = (top & TOP_BIT) != 0 ? ALL_ONES : 0;
-    return std::all_of(above, above + (count - MAX_WORDS), [fill](Word w) { return w == fill; });
-}
-
-} // namespace
-
-void finishWords(BigInt& result, std::uint32_t count, const Word* above) {
-    assert(count >= 1 && count <= WORD_ROOM);
-    if (count > MAX_WORDS) {
-        if (!fitsCapacity(result.words[MAX_WORDS - 1], above, count)) {
-            raiseCapacityOverflow();
-        }
-        count = MAX_WORDS;
-    }
-    // Drop the words at the top that only repeat the sign of the word below them. The top word
-    // t left is the sign fill itself only for 0 or -1 alone (t = 0), or when the word below
-    // has the other sign; either way the size code follows from t and that word alone.
-    const Word* const words = result.words;
-    std::uint32_t top = count - 1;
-    const Word fill = (words[top] & TOP_BIT) != 0 ? ALL_ONES : 0;
-    while (top > 0 && words[top] == fill && (words[top - 1] & TOP_BIT) == (fill & TOP_BIT)) {
-        --top;
-    }
-    const auto below = static_cast<std::int32_t>(32 * top);
-    result.wordCount = top + 1;
-    result.bitLength = fill == 0 ? below + std::bit_width(words[top])
-                                 : -(below + std::bit_width(static_cast<Word>(~words[top])) + 1);
-}
-
-void storeWords(const Word* words, std::uint32_t count, BigInt& result) {
-    assert(count >= 1 && count <= WORD_ROOM);
-    if (count > MAX_WORDS && !fitsCapacity(words[MAX_WORDS - 1], words + MAX_WORDS, count)) {
-        raiseCapacityOverflow();
-    }
-    std::memcpy(result.words, words, sizeof result.words);
-    finishWords(result, std::min(count, MAX_WORDS), nullptr);
-}
-
 } // namespace bigint::operand

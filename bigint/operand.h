@@ -22,10 +22,14 @@
 #include <bigint/bigint.h>
 
 #include "invariant.h"
+#include "limbs.h"
 #include "word.h"
 
+#include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
 namespace bigint::operand {
 
@@ -80,14 +84,7 @@ bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept;
 /// anything, which saves clearing them.
 bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept;
 
-/// Drops the zero limbs (or words) at the top: the count of them in use.
-template <class L>
-[[nodiscard]] std::uint32_t trimmed(const L* limbs, std::uint32_t used) noexcept {
-    while (used > 0 && limbs[used - 1] == 0) {
-        --used;
-    }
-    return used;
-}
+using limbs::trimmed;
 
 /// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
 /// allowed; -0 is 0). Capacity overflow when the value lies outside the range. The limbs must
@@ -117,18 +114,21 @@ inline void finishAt(BigInt& result, std::uint32_t top) noexcept {
 /// words.
 void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result);
 
-/// Completes a result whose words were formed in place: result.words holds words 0 to
-/// min(count, MAX_WORDS) - 1 of a two's-complement number of `count` words (1 <= count <=
-/// WORD_ROOM), and `above` its words from MAX_WORDS up. Sets the fewest words and the size code.
-/// Capacity overflow when the number lies outside the range; the result then holds what was
-/// written into it, so this serves results that are discarded on the fault, or whose number
-/// cannot lie outside the range (count <= MAX_WORDS).
-void finishWords(BigInt& result, std::uint32_t count, const Word* above);
-
 /// result = the two's-complement number words[0..count), its sign bit 31 of words[count - 1],
 /// 1 <= count <= WORD_ROOM. Capacity overflow when the value lies outside the range. `words`
 /// must be readable up to MAX_WORDS words at least, whatever `count` is, and must not lie in
 /// `result`.
-void storeWords(const Word* words, std::uint32_t count, BigInt& result);
+inline void storeWords(const Word* words, std::uint32_t count, BigInt& result) {
+    assert(count >= 1 && count <= WORD_ROOM);
+    // Above MAX_WORDS the words must be the sign fill of word MAX_WORDS - 1.
+    const Word fill = (words[MAX_WORDS - 1] & word::TOP_BIT) != 0 ? word::ALL_ONES : 0;
+    for (std::uint32_t i = MAX_WORDS; i < count; ++i) {
+        if (words[i] != fill) {
+            raiseCapacityOverflow();
+        }
+    }
+    std::memcpy(result.words, words, sizeof result.words);
+    finishAt(result, std::min(count, MAX_WORDS) - 1);
+}
 
 } // namespace bigint::operand

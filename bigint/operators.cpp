@@ -239,17 +239,7 @@ void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& r
     if (negative) {
         limbs::negateLimbs(product, held + 2, product);
     }
-    // Below MAX_WORDS - 1 words of magnitude the product lies in the range; else the words from
-    // MAX_WORDS up must be the sign fill of the word below them.
-    if (held + 2 > MAX_WORDS) {
-        const Word fill = (product[MAX_WORDS - 1] & word::TOP_BIT) != 0 ? ALL_ONES : 0;
-        if (product[MAX_WORDS] != fill ||
-            (held + 2 > MAX_WORDS + 1 && product[MAX_WORDS + 1] != fill)) {
-            raiseCapacityOverflow();
-        }
-    }
-    std::memcpy(result.words, product, sizeof result.words);
-    operand::finishAt(result, std::min(held + 1, MAX_WORDS - 1));
+    storeWords(product, held + 2, result);
 }
 
 void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
