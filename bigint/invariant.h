@@ -38,10 +38,6 @@ using word::Word;
            static_cast<std::int64_t>(value.bitLength) == std::int64_t{32} * value.wordCount;
 }
 
-/// The size code of the two's-complement number words[0..count), whose sign is bit 31 of
-/// words[count - 1]; 1 <= count <= MAX_WORDS. This is what normalize computes.
-[[nodiscard]] std::int32_t codeOfWords(const Word* words, std::uint32_t count) noexcept;
-
 /// The object is in the normalised form or in the full-width positive form.
 [[nodiscard]] bool isValid(const BigInt& value) noexcept;
 

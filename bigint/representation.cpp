@@ -22,11 +22,6 @@ using word::Word;
 
 namespace invariant {
 
-std::int32_t codeOfWords(const Word* words, std::uint32_t count) noexcept {
-    assert(count >= 1 && count <= MAX_WORDS);
-    return sizeCode(words, count);
-}
-
 bool isValid(const BigInt& value) noexcept {
     if (!withinCapacity(value)) {
         return false;
@@ -34,7 +29,7 @@ bool isValid(const BigInt& value) noexcept {
     if (isFullWidth(value)) {
         return (value.words[value.wordCount - 1] & TOP_BIT) != 0;
     }
-    return codeOfWords(value.words, value.wordCount) == value.bitLength;
+    return sizeCode(value.words, value.wordCount) == value.bitLength;
 }
 
 } // namespace invariant
