@@ -1,9 +1,11 @@
 // Negation, doubling, word shifts, addition and subtraction.
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
 
-#include "invariant.h"
-#include "limbs.h"
-#include "word.h"
+#include "detail/invariant.h"
+#include "detail/limbs.h"
+#include "detail/limb_layout.h"
+#include "detail/word.h"
+#include "detail/word_arrays.h"
 
 #include <algorithm>
 #include <cassert>

@@ -13,9 +13,9 @@
 // throw (parse and the literal) throw copies of exceptions made once, as the fault layer does.
 #include <bigint/chars.h>
 
-#include "digits.h"
-#include "operand.h"
-#include "word.h"
+#include "detail/digits.h"
+#include "detail/operand.h"
+#include "detail/word.h"
 
 #include <algorithm>
 #include <bit>

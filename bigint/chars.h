@@ -3,7 +3,7 @@
 // included, and the readers refuse what is not an integer instead of taking a prefix.
 #pragma once
 
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
 
 #include <charconv>
 #include <iosfwd>

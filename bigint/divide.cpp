@@ -50,13 +50,15 @@
 // (the full-width positive case). The bit-by-bit division stays in use for divisors of 991
 // bits and more, whose capacity limit depends on every running remainder on the way.
 //
-// Where limbs are 64-bit, divisors of 33 to 64 bits are one limb: divideLimbs divides by them
+// Where limbs are 64-bit, divisors of 33 to 64 bits are one limb: divideKnuth divides by them
 // with its one-limb path, and the results take the long division's shapes.
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
 
-#include "invariant.h"
-#include "limbs.h"
-#include "word.h"
+#include "detail/invariant.h"
+#include "detail/limbs.h"
+#include "detail/limb_layout.h"
+#include "detail/word.h"
+#include "detail/word_arrays.h"
 
 #include <algorithm>
 #include <bit>
@@ -67,7 +69,7 @@ using word::Word;
 
 namespace {
 
-using limbs::divideLimbs;
+using limbs::divideKnuth;
 using word::arrayToLimbs;
 using word::Limb;
 using word::limbsToArray;
@@ -107,14 +109,14 @@ void divideAsTheirWordsRead(const BigInt& dividend, const BigInt& divisor, BigIn
 /// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
 void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                   BigInt& remainder) {
-    // The one-limb path of divideLimbs over the words that carry p; the words above them are
+    // The one-limb path of divideKnuth over the words that carry p; the words above them are
     // zero and give zero quotient words under a zero carry.
     const std::uint32_t used = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
     Limb dividendLimbs[MAX_WORDS + 1];
     Limb quotientLimbs[MAX_WORDS];
     const std::uint32_t length = arrayToLimbs(dividend.words, used, dividendLimbs);
     const Limb by = divisor.words[0];
-    divideLimbs(dividendLimbs, length, &by, 1, quotientLimbs);
+    divideKnuth(dividendLimbs, length, &by, 1, quotientLimbs);
 
     quotient.clearToWords(dividend.wordCount);
     limbsToArray(quotientLimbs, length, quotient.words); // at most one zero word past `used`
@@ -223,7 +225,7 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
     Limb quotientLimbs[MAX_WORDS];
     const std::uint32_t dividendLength = arrayToLimbs(dividend.words, length, dividendLimbs);
     const std::uint32_t divisorLength = arrayToLimbs(divisor.words, n, divisorLimbs);
-    divideLimbs(dividendLimbs, dividendLength, divisorLimbs, divisorLength, quotientLimbs);
+    divideKnuth(dividendLimbs, dividendLength, divisorLimbs, divisorLength, quotientLimbs);
 
     // The limbs may carry one zero word more than the words in use; words past wordCount may
     // hold anything, and the limbs never reach past MAX_WORDS. Only the quotientLength low limbs

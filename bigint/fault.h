@@ -1,15 +1,14 @@
 // The integer faults of the bigint library and how they reach the caller.
 //
 // Two conditions can stop an operation: capacity overflow (a value would need more than
-// MAX_WORDS words) and division by zero. Each is raised through raiseCapacityOverflow or
-// raiseDivisionByZero, which first call the handler installed for the calling thread, if there
-// is one, and then:
+// MAX_WORDS words) and division by zero. Raising either first calls the handler installed for
+// the calling thread, if there is one, and then:
 //
 //   - capacity overflow is not continuable: whether or not the handler returns, the raise ends
 //     in `throw CapacityOverflow`; the operation that met it never returns a result;
-//   - division by zero is continuable: if the handler returns, so does raiseDivisionByZero, and
-//     `divide` goes on to set both of its results to zero; with no handler installed it throws
-//     `DivisionByZero`.
+//   - division by zero is continuable: if the handler returns, the operation goes on with a
+//     zero result (`divide` sets both of its results to zero); with no handler installed it
+//     throws `DivisionByZero`.
 //
 // A handler may also leave by throwing an exception of its own, which then travels instead.
 // While a handler runs, a fault raised on its thread (by an operation the handler calls) does
@@ -46,12 +45,5 @@ using FaultHandler = void (*)(Fault);
 /// Installs `handler` for the calling thread (nullptr restores the default, which does nothing
 /// before the throw) and returns the handler that was installed before.
 FaultHandler setFaultHandler(FaultHandler handler) noexcept;
-
-/// Raises capacity overflow: calls the handler, then throws CapacityOverflow.
-[[noreturn]] void raiseCapacityOverflow();
-
-/// Raises division by zero: calls the handler and returns if it returns; with no handler
-/// installed it throws DivisionByZero.
-void raiseDivisionByZero();
 
 } // namespace bigint

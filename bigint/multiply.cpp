@@ -23,11 +23,13 @@
 // the two give the same word count, and the same capacity decision (992 is a multiple of 32),
 // unless P's bit count is a multiple of 32. Only then is lo formed, to see on which side of
 // 2^(bits(P) - 1) the difference R lies.
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
 
-#include "invariant.h"
-#include "limbs.h"
-#include "word.h"
+#include "detail/invariant.h"
+#include "detail/limbs.h"
+#include "detail/limb_layout.h"
+#include "detail/word.h"
+#include "detail/word_arrays.h"
 
 #include <algorithm>
 #include <bit>
@@ -88,7 +90,7 @@ std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, cons
     const std::uint32_t xLowLength = arrayToLimbs(x.words, half, xLow);
     const std::uint32_t yLowLength = arrayToLimbs(y.words, std::min(yWords, half), yLow);
     Limb lo[2 * FACTOR_LIMBS];
-    limbs::multiplyLimbs(xLow, xLowLength, yLow, yLowLength, lo);
+    limbs::multiplySchoolbook(xLow, xLowLength, yLow, yLowLength, lo);
     // lo <= R <= P, so lo has no more limbs in use than P, whatever its length says.
     std::uint32_t loLength = xLowLength + yLowLength;
     while (loLength > productLength) {
@@ -118,7 +120,7 @@ std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, cons
     const std::uint32_t yLength =
         arrayToLimbs(y.words, (static_cast<std::uint32_t>(y.bitLength) + 31) / 32, yLimbs);
     Limb product[2 * FACTOR_LIMBS];
-    limbs::multiplyLimbs(xLimbs, xLength, yLimbs, yLength, product);
+    limbs::multiplySchoolbook(xLimbs, xLength, yLimbs, yLength, product);
     // The bounds below matter only for factors whose bitLength is at odds with their words
     // (a zero product, or an R far below P), which must not lead a read or a write astray.
     const std::uint32_t productLength = limbs::trimmed(product, xLength + yLength);

@@ -7,7 +7,7 @@
 // and nothing allocates: modular products of up to 2046 bits live in buffers on the stack.
 #pragma once
 
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
 
 #include <cstdint>
 

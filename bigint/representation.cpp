@@ -1,8 +1,8 @@
 // The representation: construction, copying, sizing, inspection and normalize.
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
 
-#include "invariant.h"
-#include "word.h"
+#include "detail/invariant.h"
+#include "detail/word.h"
 
 #include <algorithm>
 #include <bit>

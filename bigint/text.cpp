@@ -12,11 +12,13 @@
 // where the compiler has a 128-bit type) and splits each remainder into its digits; only the
 // last, most significant chunk drops its leading zeros. The text is the same as one division by
 // the radix per digit would give, with about a k-th of the divisions.
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
 
-#include "digits.h"
-#include "invariant.h"
-#include "word.h"
+#include "detail/digits.h"
+#include "detail/invariant.h"
+#include "detail/limb_layout.h"
+#include "detail/word.h"
+#include "detail/word_arrays.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 // The limb kernels shared by both layers against GMP, on random limbs of both widths with runs
 // of zero and all-one limbs, where carries and borrows travel furthest.
-#include <bigint/limbs.h>
+#include <bigint/detail/limbs.h>
 #include <support/limbs.h>
 
 #include <gmpxx.h>
@@ -35,7 +35,7 @@ template <class L> void checkKernels(std::uint64_t seed) {
         EXPECT_EQ(valueOf(out) - borrow * power<L>(n), va - vb - carryIn);
 
         std::vector<L> product(n + m);
-        limbs::multiplyLimbs(a.data(), n, c.data(), m, product.data());
+        limbs::multiplySchoolbook(a.data(), n, c.data(), m, product.data());
         EXPECT_EQ(valueOf(product), va * vc);
 
         const int shift = static_cast<int>(engine() % BITS);

@@ -1,7 +1,7 @@
 // The limb kernels under gcd and powMod against GMP, on random limbs of both widths with runs
 // of zero and all-one limbs: the multiply-subtract, the squaring, bit windows, and
 // Montgomery's reduction with its inverse.
-#include <bigint/limbs.h>
+#include <bigint/detail/limbs.h>
 #include <support/limbs.h>
 
 #include <gmpxx.h>

@@ -1,7 +1,7 @@
 // The gate of the value API: how operands are read (every form, any wordCount) and how results
 // are stored (the fewest words, capacity overflow exactly outside the range, before the result
 // object is touched), against GMP.
-#include <bigint/operand.h>
+#include <bigint/detail/operand.h>
 
 #include <support/value_operands.h>
 

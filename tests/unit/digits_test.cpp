@@ -1,7 +1,7 @@
 // The decimal writer's kernels against plain arithmetic: the division of limbs by the decimal
 // chunk (10^9 for 32-bit limbs, 10^19 for 64-bit ones) and the digits of an 8-digit piece. The
 // whole text is checked against GMP in the differential tests; these name the step that broke.
-#include <bigint/digits.h>
+#include <bigint/detail/digits.h>
 
 #include <gtest/gtest.h>
 

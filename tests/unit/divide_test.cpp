@@ -2,7 +2,9 @@
 // four arguments, the zero divisor through the fault layer, and the capacity boundaries.
 #include <support/checks.h>
 
-#include <bigint/word.h>
+#include <bigint/detail/word.h>
+#include <bigint/detail/word_arrays.h>
+#include <bigint/detail/reciprocal.h>
 
 #include <algorithm>
 #include <array>
@@ -588,7 +590,7 @@ TEST(Divide, WordDivisorStepMatchesTheHardwareDivision) {
     }
     for (const std::uint32_t d : divisors) {
         SCOPED_TRACE(d);
-        const word::WordDivisor by(d);
+        const word::Divisor<word::Word> by(d);
         ASSERT_EQ(by.divisor(), d);
         // A chain of steps from the top word down, with the boundary words mixed in.
         std::uint32_t carry = 0;

@@ -2,6 +2,8 @@
 // division by zero that a handler may resume, and the exception types.
 #include <support/shapes.h>
 
+#include <bigint/detail/raise.h>
+
 #include <atomic>
 #include <functional>
 #include <string>

@@ -1,6 +1,8 @@
 // The word kernels against plain 64-bit arithmetic: carries, products and the division of a
 // double word by a word through a precomputed reciprocal.
-#include <bigint/word.h>
+#include <bigint/detail/word.h>
+#include <bigint/detail/word_arrays.h>
+#include <bigint/detail/reciprocal.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@ namespace {
 
 using word::DoubleWord;
 using word::Word;
-using word::WordDivisor;
+using WordDivisor = word::Divisor<word::Word>;
 
 static_assert(word::signFill(0) == 0 && word::signFill(1023) == 0);
 static_assert(word::signFill(-1) == 0xFFFFFFFF && word::signFill(-1024) == 0xFFFFFFFF);
@@ -144,7 +146,7 @@ TEST(Word, AddVectorsMatchesAWordByWordCarryChain) {
     }
 }
 
-TEST(Word, MultiplyKernelsMatchAWordByWordCarryChain) {
+TEST(Word, MultiplyVectorMatchesAWordByWordCarryChain) {
     // The two-words-per-step path must give what one multiply-add per word gives, for odd and
     // even counts, all-ones words (the largest carries) and the largest factor.
     std::mt19937_64 engine(6);
@@ -154,32 +156,20 @@ TEST(Word, MultiplyKernelsMatchAWordByWordCarryChain) {
         const Word factor = round % 5 == 0 ? Word{0xFFFFFFFF} : pick();
         const Word carryIn = round % 2 == 0 ? 0 : pick();
         std::vector<Word> a(count);
-        std::vector<Word> accumulator(count + 1, 0x5A5A5A5A);
         for (std::uint32_t i = 0; i < count; ++i) {
             a[i] = pick();
-            accumulator[i] = pick();
         }
 
         std::vector<Word> expectedProduct(count);
         Word productCarry = carryIn;
-        std::vector<Word> expectedSum(accumulator.begin(), accumulator.begin() + count);
-        Word sumCarry = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             expectedProduct[i] = word::multiplyAdd(a[i], factor, productCarry);
-            const DoubleWord step = DoubleWord{a[i]} * factor + expectedSum[i] + sumCarry;
-            expectedSum[i] = word::low(step);
-            sumCarry = word::high(step);
         }
 
         std::vector<Word> inPlace = a;
         EXPECT_EQ(word::multiplyVector(inPlace.data(), count, factor, inPlace.data(), carryIn),
                   productCarry);
         EXPECT_EQ(inPlace, expectedProduct) << count << " words";
-
-        EXPECT_EQ(word::multiplyAccumulate(a.data(), count, factor, accumulator.data()), sumCarry);
-        EXPECT_EQ(std::vector<Word>(accumulator.begin(), accumulator.begin() + count), expectedSum)
-            << count << " words";
-        EXPECT_EQ(accumulator[count], 0x5A5A5A5AU) << "wrote past the count";
     }
 }
 

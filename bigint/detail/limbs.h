@@ -2,6 +2,7 @@
 // of multi-limb arithmetic that the specified operations and the value API share.
 #pragma once
 
+#include "reciprocal.h"
 #include "word.h"
 
 #include <bit>
@@ -81,7 +82,7 @@ template <class L>
 /// changes neither the quotient nor whether a difference is negative, and the remainder needs
 /// no shifting back.
 template <class L>
-void divideLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
+void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
                  L* quotient) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
@@ -225,7 +226,7 @@ L multiplyAccumulateLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept
 /// overlap a or b. At up to 16 limbs a side one pass of multiply-accumulate per limb of b
 /// costs less than any splitting.
 template <class L>
-void multiplyLimbs(const L* a, std::uint32_t na, const L* b, std::uint32_t nb, L* out) noexcept {
+void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std::uint32_t nb, L* out) noexcept {
     out[na] = multiplyLimb(a, na, b[0], out);
     for (std::uint32_t j = 1; j < nb; ++j) {
         out[na + j] = multiplyAccumulateLimb(a, na, b[j], out + j);
@@ -285,7 +286,7 @@ template <class L> L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* 
 
 /// out[0..2n) = a[0..n)^2, n at least 1. out must not overlap a. The products a[i] a[j] with
 /// i < j are formed once and doubled, then the squares a[i]^2 are added: about half the
-/// multiplications of multiplyLimbs(a, n, a, n, out).
+/// multiplications of multiplySchoolbook(a, n, a, n, out).
 template <class L> void squareLimbs(const L* a, std::uint32_t n, L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);

@@ -1,104 +1,37 @@
-// Number theory on the magnitudes of BigInt values, in limbs (limbs.h).
-//
-// gcd, lcm, extendedGcd and inverseMod share one Euclidean algorithm, Lehmer's: most of its
-// division steps are taken on the top 62 bits of the two numbers alone, as single-word
-// arithmetic, and only their product, a matrix of small cofactors, is applied to the numbers
-// themselves, once for some thirty steps. powMod multiplies residues in Montgomery's form for
-// an odd modulus, so that no product needs a division, and divides by an even modulus; the
-// exponent is read in sliding windows. isqrt is Newton's iteration from a 32-bit estimate.
-//
-// Magnitudes are below 2^1024 (the full-width positive form reaches that far) and products of
-// two of them below 2^2048; both live in arrays of limbs on the stack.
+// The gcd family of the value API (numeric.h): gcd, lcm, extendedGcd and inverseMod, all on one
+// Euclidean algorithm, Lehmer's: most of its division steps are taken on the top 62 bits of the
+// two numbers alone, as single-word arithmetic, and only their product, a matrix of small
+// cofactors, is applied to the numbers themselves, once for some thirty steps.
 #include <bigint/numeric.h>
 
-#include "limbs.h"
-#include "operand.h"
+#include "detail/limbs.h"
+#include "detail/magnitudes.h"
+#include "detail/operand.h"
+#include "detail/raise.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
 namespace bigint {
-namespace {
 
+using operand::compareMagnitudes;
+using operand::gcdOf;
+using operand::invert;
+using operand::isOne;
+using operand::LIMB_BITS;
 using operand::Magnitude;
 using operand::MAGNITUDE_LIMBS;
+using operand::PRODUCT_LIMBS;
+using operand::quotientOf;
+using operand::residue;
+using operand::setLimb;
+using operand::stored;
 using operand::trimmed;
 using word::Limb;
 
-constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
-
-/// Room for a product of two magnitudes and the one limb above it that the division writes.
-constexpr std::uint32_t PRODUCT_LIMBS = 2 * MAGNITUDE_LIMBS + 1;
-
-// The domain errors are thrown as copies of prototypes made at start-up, as the faults are
-// (fault.cpp): a copy shares the prototype's message, so throwing allocates nothing.
-const std::domain_error& noInverse() {
-    static const std::domain_error prototype("bigint: the value has no inverse modulo the modulus");
-    return prototype;
-}
-
-const std::domain_error& negativeSquareRoot() {
-    static const std::domain_error prototype("bigint: isqrt of a negative value");
-    return prototype;
-}
-
-[[maybe_unused]] const bool prototypesMade = (noInverse(), negativeSquareRoot(), true);
-
-/// -1, 0 or +1 as a is below, equal to or above b.
-int compareMagnitudes(const Magnitude& a, const Magnitude& b) noexcept {
-    if (a.used != b.used) {
-        return a.used < b.used ? -1 : 1;
-    }
-    return limbs::compareLimbs(a.limbs, b.limbs, a.used);
-}
-
-bool isOne(const Magnitude& m) noexcept {
-    return m.used == 1 && m.limbs[0] == 1;
-}
-
-/// value = `limb`.
-void setLimb(Magnitude& value, Limb limb) noexcept {
-    std::fill_n(value.limbs, MAGNITUDE_LIMBS + 1, Limb{0});
-    value.limbs[0] = limb;
-    value.used = limb != 0 ? 1 : 0;
-}
-
-BigInt stored(bool negative, const Limb* limbs, std::uint32_t used) {
-    BigInt result;
-    operand::storeMagnitude(negative, limbs, used, result);
-    return result;
-}
-
-/// The quotient of `dividend` (at most 2 MAGNITUDE_LIMBS limbs, overwritten by the remainder)
-/// and a non-zero `divisor`, trimmed, in quotient[0..).
-std::uint32_t divide(Limb* dividend, std::uint32_t length, const Magnitude& divisor,
-                     Limb* quotient) noexcept {
-    length = trimmed(dividend, length);
-    if (length < divisor.used) {
-        return 0;
-    }
-    limbs::divideLimbs(dividend, length, divisor.limbs, divisor.used, quotient);
-    return trimmed(quotient, length - divisor.used + 1);
-}
-
-/// value modulo m, in [0, m), for m > 0, zero-filled above its used limbs.
-void residue(const BigInt& value, const Magnitude& m, Magnitude& result) noexcept {
-    const bool negative = operand::readMagnitude(value, result);
-    if (result.used >= m.used) {
-        Limb quotient[MAGNITUDE_LIMBS + 1];
-        limbs::divideLimbs(result.limbs, result.used, m.limbs, m.used, quotient);
-        std::fill(result.limbs + m.used, result.limbs + MAGNITUDE_LIMBS + 1, Limb{0});
-        result.used = trimmed(result.limbs, m.used);
-    }
-    if (negative && result.used != 0) {
-        limbs::subtractLimbs(m.limbs, result.limbs, m.used, result.limbs);
-        result.used = trimmed(result.limbs, m.used);
-    }
-}
+namespace {
 
 // --- Lehmer's algorithm -----------------------------------------------------------------------
 //
@@ -290,13 +223,13 @@ private:
         Limb remainder[MAGNITUDE_LIMBS + 1];
         Limb quotient[MAGNITUDE_LIMBS + 1];
         std::copy_n(u_, length_, remainder);
-        limbs::divideLimbs(remainder, length_, v_, divisorLimbs, quotient);
+        limbs::divideKnuth(remainder, length_, v_, divisorLimbs, quotient);
         const std::uint32_t quotientLimbs = trimmed(quotient, length_ - divisorLimbs + 1);
         if (extended_) {
             // c0 + q c1, whose value, a cofactor, stays below the starting u.
             Limb sum[PRODUCT_LIMBS + 1] = {};
             const std::uint32_t c1Limbs = trimmed(c1_, cofactorLimbs_);
-            limbs::multiplyLimbs(quotient, quotientLimbs, c1_, c1Limbs, sum);
+            limbs::multiplySchoolbook(quotient, quotientLimbs, c1_, c1Limbs, sum);
             const std::uint32_t n = std::max(quotientLimbs + c1Limbs, cofactorLimbs_) + 1;
             const Limb carry = limbs::addLimbs(sum, c0_, cofactorLimbs_, sum);
             limbs::incrementLimbs(sum + cofactorLimbs_, n - cofactorLimbs_, sum + cofactorLimbs_,
@@ -326,7 +259,9 @@ private:
     bool c1Negative_ = false;
 };
 
-void gcdOf(const Magnitude& a, const Magnitude& b, Magnitude& result) noexcept {
+} // namespace
+
+void operand::gcdOf(const Magnitude& a, const Magnitude& b, Magnitude& result) noexcept {
     const int order = compareMagnitudes(a, b);
     if (order == 0 || b.used == 0) {
         result = a;
@@ -339,8 +274,7 @@ void gcdOf(const Magnitude& a, const Magnitude& b, Magnitude& result) noexcept {
     }
 }
 
-/// The x in [0, m) with r x = 1 modulo m, for r in [0, m); false when there is none.
-bool invert(const Magnitude& r, const Magnitude& m, Magnitude& inverse) noexcept {
+bool operand::invert(const Magnitude& r, const Magnitude& m, Magnitude& inverse) noexcept {
     if (isOne(m)) {
         setLimb(inverse, 0); // everything is 0 modulo 1, and 0 * 0 = 1 modulo 1
         return true;
@@ -367,179 +301,13 @@ bool invert(const Magnitude& r, const Magnitude& m, Magnitude& inverse) noexcept
     return true;
 }
 
-// --- Modular powers ---------------------------------------------------------------------------
+namespace {
 
-/// Residues modulo an odd m in Montgomery's form x R mod m, R = 2^Nn for m of n limbs: the
-/// form of a product is the reduction of the product of the forms, x R y R / R, which
-/// montgomeryReduce finds with multiplications alone.
-class MontgomeryResidues {
-public:
-    explicit MontgomeryResidues(const Magnitude& m) noexcept
-        : m_(m), inverse_(limbs::negativeInverseLimb(m.limbs[0])) {
-        assert(m.limbs[0] % 2 == 1);
-    }
-
-    [[nodiscard]] std::uint32_t limbCount() const noexcept { return m_.used; }
-
-    /// out = x R mod m, for x < m.
-    void enter(const Limb* x, Limb* out) const noexcept {
-        const std::uint32_t n = m_.used;
-        Limb t[PRODUCT_LIMBS];
-        std::fill_n(t, n, Limb{0});
-        std::copy_n(x, n, t + n);
-        Limb quotient[MAGNITUDE_LIMBS + 1];
-        limbs::divideLimbs(t, 2 * n, m_.limbs, n, quotient);
-        std::copy_n(t, n, out);
-    }
-
-    /// out = x / R mod m: the plain residue of a form.
-    void leave(const Limb* x, Limb* out) const noexcept {
-        const std::uint32_t n = m_.used;
-        Limb t[PRODUCT_LIMBS];
-        std::copy_n(x, n, t);
-        std::fill_n(t + n, n, Limb{0});
-        limbs::montgomeryReduce(t, m_.limbs, n, inverse_, out);
-    }
-
-    void multiply(const Limb* x, const Limb* y, Limb* out) const noexcept {
-        Limb t[PRODUCT_LIMBS];
-        limbs::multiplyLimbs(x, m_.used, y, m_.used, t);
-        limbs::montgomeryReduce(t, m_.limbs, m_.used, inverse_, out);
-    }
-
-    void square(const Limb* x, Limb* out) const noexcept {
-        Limb t[PRODUCT_LIMBS];
-        limbs::squareLimbs(x, m_.used, t);
-        limbs::montgomeryReduce(t, m_.limbs, m_.used, inverse_, out);
-    }
-
-private:
-    const Magnitude& m_;
-    Limb inverse_;
-};
-
-/// Residues modulo any m > 1 as themselves: each product is divided by m.
-class DividedResidues {
-public:
-    explicit DividedResidues(const Magnitude& m) noexcept : m_(m) {}
-
-    [[nodiscard]] std::uint32_t limbCount() const noexcept { return m_.used; }
-
-    void enter(const Limb* x, Limb* out) const noexcept { std::copy_n(x, m_.used, out); }
-    void leave(const Limb* x, Limb* out) const noexcept { std::copy_n(x, m_.used, out); }
-
-    void multiply(const Limb* x, const Limb* y, Limb* out) const noexcept {
-        Limb t[PRODUCT_LIMBS];
-        limbs::multiplyLimbs(x, m_.used, y, m_.used, t);
-        reduce(t, out);
-    }
-
-    void square(const Limb* x, Limb* out) const noexcept {
-        Limb t[PRODUCT_LIMBS];
-        limbs::squareLimbs(x, m_.used, t);
-        reduce(t, out);
-    }
-
-private:
-    void reduce(Limb* t, Limb* out) const noexcept {
-        Limb quotient[MAGNITUDE_LIMBS + 1];
-        limbs::divideLimbs(t, 2 * m_.used, m_.limbs, m_.used, quotient);
-        std::copy_n(t, m_.used, out);
-    }
-
-    const Magnitude& m_;
-};
-
-/// The most bits of the exponent that one multiplication takes, and the table of odd powers
-/// that it needs: 2^(WINDOW_BITS - 1) of them.
-constexpr std::uint32_t WINDOW_BITS = 5;
-
-/// The window that costs least for an exponent of `bits` bits: 2^(w-1) products for the table
-/// of odd powers, then about one product per w + 1 bits beside the squarings.
-std::uint32_t windowBits(std::uint32_t bits) noexcept {
-    std::uint32_t best = 1;
-    for (std::uint32_t w = 2; w <= WINDOW_BITS; ++w) {
-        if ((1U << (w - 1)) + bits / (w + 1) < (1U << (best - 1)) + bits / (best + 1)) {
-            best = w;
-        }
-    }
-    return best;
-}
-
-bool bitOf(const Magnitude& e, std::uint32_t i) noexcept {
-    return ((e.limbs[i / LIMB_BITS] >> (i % LIMB_BITS)) & 1) != 0;
-}
-
-/// out = base^e modulo the residues' modulus, for base below it, e > 0, by left-to-right
-/// sliding windows: each run of up to w bits that starts and ends with a one is one product
-/// with an odd power from the table, and every bit one squaring.
-template <class Residues>
-void powerModulo(const Residues& residues, const Limb* base, const Magnitude& e,
-                 Limb* out) noexcept {
-    assert(e.used != 0);
-    const std::uint32_t bits = limbs::bitLengthLimbs(e.limbs, e.used);
-    const std::uint32_t w = windowBits(bits);
-    // base^1, base^3, ..., base^(2^w - 1), each over the modulus' limbs (the rest stays zero).
-    Limb table[1U << (WINDOW_BITS - 1)][MAGNITUDE_LIMBS] = {};
-    residues.enter(base, table[0]);
-    if (w > 1) {
-        Limb square[MAGNITUDE_LIMBS] = {};
-        residues.square(table[0], square);
-        for (std::uint32_t k = 1; k < (1U << (w - 1)); ++k) {
-            residues.multiply(table[k - 1], square, table[k]);
-        }
-    }
-    Limb power[MAGNITUDE_LIMBS];
-    bool started = false;
-    for (std::int64_t i = bits - 1; i >= 0;) {
-        if (!bitOf(e, static_cast<std::uint32_t>(i))) {
-            residues.square(power, power);
-            --i;
-            continue;
-        }
-        // The window: bits i down to j, j as low as w allows and then raised to a one.
-        std::int64_t j = std::max<std::int64_t>(i - w + 1, 0);
-        while (!bitOf(e, static_cast<std::uint32_t>(j))) {
-            ++j;
-        }
-        std::uint32_t window = 0;
-        for (std::int64_t k = i; k >= j; --k) {
-            window = 2 * window + (bitOf(e, static_cast<std::uint32_t>(k)) ? 1 : 0);
-        }
-        if (started) {
-            for (std::int64_t k = i; k >= j; --k) {
-                residues.square(power, power);
-            }
-            residues.multiply(power, table[window / 2], power);
-        } else {
-            std::copy_n(table[window / 2], residues.limbCount(), power);
-            started = true;
-        }
-        i = j - 1;
-    }
-    residues.leave(power, out);
-}
-
-/// floor(sqrt(x)) for a 64-bit x. The double's root is within a few units of the true one;
-/// the corrections make it exact.
-std::uint64_t squareRootOfWord(std::uint64_t x) noexcept {
-    constexpr std::uint64_t LARGEST = 0xFFFFFFFF; // the root of every 64-bit number fits 32 bits
-    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
-    while (root > LARGEST || root * root > x) {
-        --root;
-    }
-    while (root < LARGEST && (root + 1) * (root + 1) <= x) {
-        ++root;
-    }
-    return root;
-}
-
-/// Replaces t by the t' = t modulo `period` nearest zero: |t'| < period / 2, or t' = 1 for a
 /// period of 2. The cofactors of extendedGcd are fixed modulo their period, and GMP's are these.
 void nearestModulo(const Magnitude& period, Cofactor& t) noexcept {
     if (t.used >= period.used) {
         Limb quotient[MAGNITUDE_LIMBS + 1];
-        limbs::divideLimbs(t.limbs, t.used, period.limbs, period.used, quotient);
+        limbs::divideKnuth(t.limbs, t.used, period.limbs, period.used, quotient);
         std::fill(t.limbs + period.used, t.limbs + MAGNITUDE_LIMBS + 2, Limb{0});
     }
     if (t.negative && trimmed(t.limbs, period.used) != 0) {
@@ -565,7 +333,7 @@ Cofactor partner(const Magnitude& g, const Magnitude& u, const Magnitude& v,
         std::copy_n(g.limbs, g.used, numerator);
     } else {
         // v |t| + g < 2^2048; v t >= v >= g for t > 0.
-        limbs::multiplyLimbs(v.limbs, v.used, t.limbs, t.used, numerator);
+        limbs::multiplySchoolbook(v.limbs, v.used, t.limbs, t.used, numerator);
         numeratorLimbs = v.used + t.used;
         Limb gLimbs[PRODUCT_LIMBS] = {};
         std::copy_n(g.limbs, g.used, gLimbs);
@@ -576,18 +344,12 @@ Cofactor partner(const Magnitude& g, const Magnitude& u, const Magnitude& v,
             s.negative = true;
         }
     }
-    s.used = divide(numerator, numeratorLimbs, u, s.limbs);
+    s.used = quotientOf(numerator, numeratorLimbs, u, s.limbs);
     assert(trimmed(numerator, u.used) == 0);
     return s;
 }
 
 } // namespace
-
-BigInt abs(const BigInt& value) {
-    Magnitude m;
-    operand::readMagnitude(value, m);
-    return stored(false, m.limbs, m.used);
-}
 
 BigInt gcd(const BigInt& a, const BigInt& b) {
     Magnitude x;
@@ -611,9 +373,9 @@ BigInt lcm(const BigInt& a, const BigInt& b) {
     Magnitude g;
     gcdOf(x, y, g);
     Limb quotient[MAGNITUDE_LIMBS + 1];
-    const std::uint32_t quotientLimbs = divide(x.limbs, x.used, g, quotient);
+    const std::uint32_t quotientLimbs = quotientOf(x.limbs, x.used, g, quotient);
     Limb product[PRODUCT_LIMBS];
-    limbs::multiplyLimbs(quotient, quotientLimbs, y.limbs, y.used, product);
+    limbs::multiplySchoolbook(quotient, quotientLimbs, y.limbs, y.used, product);
     return stored(false, product, quotientLimbs + y.used);
 }
 
@@ -655,7 +417,7 @@ ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
     std::copy_n(u.limbs, u.used, dividend);
     Magnitude period;
     std::fill_n(period.limbs, MAGNITUDE_LIMBS + 1, Limb{0});
-    period.used = divide(dividend, u.used, g, period.limbs);
+    period.used = quotientOf(dividend, u.used, g, period.limbs);
     nearestModulo(period, t);
     const Cofactor s = partner(g, u, v, t);
 
@@ -665,73 +427,6 @@ ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
     result.x = stored(ofA.negative != aNegative, ofA.limbs, ofA.used);
     result.y = stored(ofB.negative != bNegative, ofB.limbs, ofB.used);
     return result;
-}
-
-BigInt pow(const BigInt& base, std::uint32_t exponent) {
-    Magnitude b;
-    const bool negative = operand::readMagnitude(base, b) && exponent % 2 == 1;
-    if (exponent == 0) {
-        return BigInt(1);
-    }
-    if (b.used == 0) {
-        return BigInt();
-    }
-    // Left to right: the power runs through base^p for the prefixes p of the exponent, none
-    // above the result, so one that reaches 2^1024 is an overflow already (for either sign),
-    // and no more than 32 squarings are ever made.
-    Limb power[PRODUCT_LIMBS] = {};
-    Limb next[PRODUCT_LIMBS];
-    std::copy_n(b.limbs, b.used, power);
-    std::uint32_t used = b.used;
-    auto keep = [&](std::uint32_t limbCount) {
-        used = trimmed(next, limbCount);
-        if (used > MAGNITUDE_LIMBS) {
-            raiseCapacityOverflow();
-        }
-        std::copy_n(next, used, power);
-    };
-    for (int i = static_cast<int>(std::bit_width(exponent)) - 2; i >= 0; --i) {
-        limbs::squareLimbs(power, used, next);
-        keep(2 * used);
-        if (((exponent >> i) & 1) != 0) {
-            limbs::multiplyLimbs(power, used, b.limbs, b.used, next);
-            keep(used + b.used);
-        }
-    }
-    return stored(negative, power, used);
-}
-
-BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus) {
-    Magnitude m;
-    operand::readMagnitude(modulus, m);
-    if (m.used == 0) {
-        raiseDivisionByZero();
-        return BigInt();
-    }
-    if (isOne(m)) {
-        return BigInt();
-    }
-    Magnitude e;
-    const bool negativeExponent = operand::readMagnitude(exponent, e);
-    Magnitude b;
-    residue(base, m, b);
-    if (negativeExponent) {
-        Magnitude inverse;
-        if (!invert(b, m, inverse)) {
-            throw noInverse();
-        }
-        b = inverse;
-    }
-    if (e.used == 0) {
-        return BigInt(1);
-    }
-    Limb result[MAGNITUDE_LIMBS];
-    if (m.limbs[0] % 2 == 1) {
-        powerModulo(MontgomeryResidues(m), b.limbs, e, result);
-    } else {
-        powerModulo(DividedResidues(m), b.limbs, e, result);
-    }
-    return stored(false, result, m.used);
 }
 
 BigInt inverseMod(const BigInt& a, const BigInt& modulus) {
@@ -745,54 +440,9 @@ BigInt inverseMod(const BigInt& a, const BigInt& modulus) {
     residue(a, m, r);
     Magnitude inverse;
     if (!invert(r, m, inverse)) {
-        throw noInverse();
+        detail::throwPrototype<std::domain_error, operand::NO_INVERSE>();
     }
     return stored(false, inverse.limbs, inverse.used);
-}
-
-BigInt isqrt(const BigInt& value) {
-    Magnitude x;
-    if (operand::readMagnitude(value, x)) {
-        throw negativeSquareRoot();
-    }
-    if (x.used == 0) {
-        return BigInt();
-    }
-    // The start: the root of the top 63 or 64 bits (an even shift of 2h leaves them), plus
-    // one, times 2^h, which is above sqrt(x) by a relative 2^-31 at most.
-    const std::uint32_t bits = limbs::bitLengthLimbs(x.limbs, x.used);
-    const std::uint32_t half = bits > 64 ? (bits - 63) / 2 : 0;
-    const std::uint64_t start = squareRootOfWord(limbs::bitsFrom(x.limbs, x.used, 2 * half)) + 1;
-    constexpr std::uint32_t START_LIMBS = 64 / LIMB_BITS;
-    Limb startLimbs[START_LIMBS];
-    for (std::uint32_t i = 0; i < START_LIMBS; ++i) {
-        startLimbs[i] = static_cast<Limb>(start >> (LIMB_BITS * i));
-    }
-    constexpr std::uint32_t N = MAGNITUDE_LIMBS;
-    Limb root[N + 1] = {};
-    const std::uint32_t offset = half / LIMB_BITS;
-    root[offset + START_LIMBS] = limbs::shiftLeftLimbs(
-        startLimbs, START_LIMBS, static_cast<int>(half % LIMB_BITS), root + offset);
-
-    // Newton's iteration from above, root' = (root + x / root) / 2, falls to floor(sqrt(x))
-    // and stops there: the next value is no smaller.
-    while (true) {
-        Limb dividend[N + 1] = {};
-        std::copy_n(x.limbs, x.used, dividend);
-        Limb next[N + 1] = {};
-        Magnitude divisor;
-        std::copy_n(root, N + 1, divisor.limbs);
-        divisor.used = trimmed(root, N);
-        divide(dividend, x.used, divisor, next);
-        [[maybe_unused]] const Limb carry = limbs::addLimbs(next, root, N, next);
-        assert(carry == 0);
-        limbs::shiftRightLimbs(next, N, 1, next);
-        if (limbs::compareLimbs(next, root, N) >= 0) {
-            break;
-        }
-        std::copy_n(next, N, root);
-    }
-    return stored(false, root, N);
 }
 
 } // namespace bigint

@@ -16,7 +16,9 @@
 // buffer, and no shift or division is ever given an operand that is undefined for it.
 #pragma once
 
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
+
+#include "raise.h"
 
 #include "word.h"
 

@@ -19,10 +19,14 @@
 // then hold anything, which the representation allows.
 #pragma once
 
-#include <bigint/bigint.h>
+#include <bigint/integer.h>
+
+#include "raise.h"
 
 #include "invariant.h"
+#include "limb_layout.h"
 #include "limbs.h"
+#include "word_arrays.h"
 #include "word.h"
 
 #include <algorithm>
@@ -60,6 +64,14 @@ inline constexpr std::uint32_t WORD_ROOM = MAX_WORDS + 2;
 /// than a loop that has to find out how many to copy.
 void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept;
 
+/// The words of the array that hold the value with its sign bit, the full-width positive form
+/// without it: min(wordsNeeded(), stored words), but 1 for zero, whose word 0 is 0. Without a
+/// branch: bitLength ^ (bitLength >> 31) is n for a positive code n and w - 1 for a negative -w.
+[[nodiscard]] inline std::uint32_t heldWords(const BigInt& value) noexcept {
+    const auto code = static_cast<std::uint32_t>(value.bitLength ^ (value.bitLength >> 31));
+    return std::min(code / 32 + 1, operand::storedWords(value));
+}
+
 /// Word i of the two's-complement form of infinite width.
 [[nodiscard]] inline Word wordAt(const BigInt& value, std::uint32_t i) noexcept {
     return i < storedWords(value) ? value.words[i] : word::signFill(value.bitLength);
@@ -79,8 +91,8 @@ struct Magnitude {
 /// the value are read and converted, so a small value costs little whatever its wordCount.
 bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept;
 
-/// readMagnitude for the kernels that read no limb above a number's length (multiplyLimbs,
-/// divideLimbs): the limbs from magnitude.used up to MAGNITUDE_LIMBS - 1 are left holding
+/// readMagnitude for the kernels that read no limb above a number's length (multiplySchoolbook,
+/// divideKnuth): the limbs from magnitude.used up to MAGNITUDE_LIMBS - 1 are left holding
 /// anything, which saves clearing them.
 bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept;
 

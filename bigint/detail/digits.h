@@ -5,7 +5,9 @@
 // decide capacity.
 #pragma once
 
+#include "limb_layout.h"
 #include "limbs.h"
+#include "reciprocal.h"
 #include "word.h"
 
 #include <array>

@@ -1,4 +1,7 @@
+// The fault handler of each thread, the two faults' exceptions, and raising them (raise.h).
 #include <bigint/fault.h>
+
+#include "raise.h"
 
 namespace bigint {
 namespace {
@@ -42,35 +45,14 @@ FaultHandler setFaultHandler(FaultHandler handler) noexcept {
     return previous;
 }
 
-// The exceptions are thrown as copies of prototypes made once. The standard exception types
-// share their message between copies, so raising a fault allocates no message (operator new is
-// never called); the exception object itself comes from the C++ run-time's exception allocator.
-// The prototypes are made at start-up, before any operation can need them.
-namespace {
-
-const CapacityOverflow& capacityOverflowPrototype() {
-    static const CapacityOverflow prototype;
-    return prototype;
-}
-
-const DivisionByZero& divisionByZeroPrototype() {
-    static const DivisionByZero prototype;
-    return prototype;
-}
-
-[[maybe_unused]] const bool prototypesMade =
-    (capacityOverflowPrototype(), divisionByZeroPrototype(), true);
-
-} // namespace
-
 void raiseCapacityOverflow() {
     callHandler(Fault::CapacityOverflow);
-    throw capacityOverflowPrototype();
+    detail::throwPrototype<CapacityOverflow>();
 }
 
 void raiseDivisionByZero() {
     if (!callHandler(Fault::DivisionByZero)) {
-        throw divisionByZeroPrototype();
+        detail::throwPrototype<DivisionByZero>();
     }
 }
 

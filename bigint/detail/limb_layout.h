@@ -1,0 +1,95 @@
+// Words and limbs: a number held in 32-bit words, least significant first, read as limbs and
+// written back. A limb is a word, or two words where the compiler has a 128-bit type (word.h).
+//
+// Copies of whole arrays of a fixed size are used wherever they are correct: for a copy whose
+// length is known only at run time the compiler emits a string instruction or a library call
+// whose start-up costs more than the copy of all 32 words. copyInBlocks is the one place that
+// keeps such copies in vector moves.
+#pragma once
+
+#include "word.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace bigint::word {
+
+/// words[0..count) as limbs, least significant first; returns the number of limbs. The top
+/// limb of an odd count of words has a zero high half.
+inline std::uint32_t toLimbs(const Word* words, std::uint32_t count, Limb* limbs) noexcept {
+    if constexpr (WORDS_PER_LIMB == 1) {
+        std::copy_n(words, count, limbs);
+        return count;
+    } else {
+        const std::uint32_t pairs = count / 2;
+        for (std::uint32_t i = 0; i < pairs; ++i) {
+            limbs[i] = loadPair(words + 2 * i);
+        }
+        if (count % 2 != 0) {
+            limbs[pairs] = words[count - 1];
+        }
+        return (count + 1) / 2;
+    }
+}
+
+/// limbs[0..limbCount) as words, WORDS_PER_LIMB words per limb.
+inline void toWords(const Limb* limbs, std::uint32_t limbCount, Word* words) noexcept {
+    if constexpr (WORDS_PER_LIMB == 1) {
+        std::copy_n(limbs, limbCount, words);
+    } else {
+        for (std::uint32_t i = 0; i < limbCount; ++i) {
+            storePair(words + 2 * i, limbs[i]);
+        }
+    }
+}
+
+/// Copies `bytes`, a multiple of 32 known at compile time, in blocks of 32: vector moves, where
+/// one copy of the whole may be compiled to a string instruction that is slow to start.
+inline void copyInBlocks(void* destination, const void* source, std::size_t bytes) noexcept {
+    assert(bytes % 32 == 0);
+    for (std::size_t offset = 0; offset < bytes; offset += 32) {
+        std::memcpy(static_cast<char*>(destination) + offset,
+                    static_cast<const char*>(source) + offset, 32);
+    }
+}
+
+/// toLimbs for words[0..count) that lie at the start of an array whose every word may be read:
+/// the whole array is copied at once, a copy of fixed length that compiles to a few vector
+/// moves where a copy of `count` words would become a string instruction. limbs needs room
+/// for the whole array; the limbs from the returned count upward hold whatever the array did.
+template <std::uint32_t ARRAY_WORDS>
+inline std::uint32_t arrayToLimbs(const Word (&array)[ARRAY_WORDS], std::uint32_t count,
+                                  Limb* limbs) noexcept {
+    static_assert(ARRAY_WORDS % WORDS_PER_LIMB == 0);
+    assert(count <= ARRAY_WORDS);
+    if constexpr (std::endian::native == std::endian::little) {
+        copyInBlocks(limbs, array, sizeof array);
+        if (WORDS_PER_LIMB > 1 && count % 2 != 0) {
+            limbs[count / 2] = array[count - 1]; // the word above is not the number's
+        }
+        return (count + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB;
+    } else {
+        return toLimbs(array, count, limbs);
+    }
+}
+
+/// toWords into a whole array: limbs[0..limbCount) are its first words, and the rest of the
+/// array receives what the limbs above them hold, which must be room of the buffer, written or
+/// not. One copy of fixed length, as in arrayToLimbs.
+template <std::uint32_t ARRAY_WORDS>
+inline void limbsToArray(const Limb* limbs, [[maybe_unused]] std::uint32_t limbCount,
+                         Word (&array)[ARRAY_WORDS]) noexcept {
+    static_assert(ARRAY_WORDS % WORDS_PER_LIMB == 0);
+    assert(limbCount * WORDS_PER_LIMB <= ARRAY_WORDS);
+    if constexpr (std::endian::native == std::endian::little) {
+        copyInBlocks(array, limbs, sizeof array);
+    } else {
+        toWords(limbs, limbCount, array);
+    }
+}
+
+} // namespace bigint::word
