@@ -1,5 +1,4 @@
-// Multiplication: a one-word pass when a factor fits 32 bits, and otherwise the product of
-// Karatsuba's method, formed in one schoolbook pass on limbs.
+// Multiplication: a one-word pass when a factor fits 32 bits, and otherwise Karatsuba's method.
 //
 // multiply reduces every call to two positive factors (a zero factor gives zero at once, a
 // negative one is replaced by its negated copy and the sign restored at the end) and then picks
@@ -10,19 +9,18 @@
 //              x * y = hi * B^2 + (mid - hi - lo) * B + lo with B = 2^(32 * half),
 //              hi = xHigh * yHigh, lo = xLow * yLow, mid = (xHigh + xLow) * (yHigh + yLow).
 //
-// What Karatsuba's method leaves is decided by two values alone: the product P = x * y, and
-// lo = (x mod B) * (y mod B). Its last step adds lo to R = P - lo, the value that the additions
-// and shifts before it build, and every intermediate of the combination, every product of the
+// The split at word `half` is taken on the factors' words; the three products are formed on
+// limbs, each again by Karatsuba's method down to KARATSUBA_MIN_LIMBS, below which a schoolbook
+// pass costs less; and the product is assembled on words from them by additions, a subtraction
+// and whole-word shifts.
+//
+// What the method leaves is decided by two values: the product P = x * y, and lo. Its last step
+// adds lo to R = P - lo = hi * B^2 + (mid - hi - lo) * B, the value that the additions and
+// shifts before it build, and every intermediate of the combination, every product of the
 // recursion included, is at most R. So the result is P with the working width of that last
 // addition, wordsNeeded(R) + 1 words (lo < B * y <= R, since x mod B < B and xHigh >= 1), and
 // capacity overflow happens exactly when R has 992 bits or more, where that addition would need
-// a 33rd word. Nothing else of the combination can be seen from outside, so P is formed in one
-// schoolbook pass on limbs.
-//
-// lo is rarely needed. As lo <= R, R is at least P / 2, so R has the bits of P or one fewer;
-// the two give the same word count, and the same capacity decision (992 is a multiple of 32),
-// unless P's bit count is a multiple of 32. Only then is lo formed, to see on which side of
-// 2^(bits(P) - 1) the difference R lies.
+// a 33rd word; it is decided before the result is written.
 #include <bigint/integer.h>
 
 #include "detail/invariant.h"
@@ -40,7 +38,6 @@ using word::Word;
 
 namespace {
 
-using word::arrayToLimbs;
 using word::Limb;
 using word::WORDS_PER_LIMB;
 
@@ -70,77 +67,139 @@ void multiplyShort(const BigInt& a, const BigInt& b, BigInt& result) {
     result.normalize();
 }
 
-/// The bit count of R = P - lo, lo = (x mod B) * (y mod B) with B = 2^(32 * half), where P
-/// = product[0..productLength) has a multiple of 32 bits: bits(P) or bits(P) - 1.
-std::uint32_t bitsLessLow(const Limb* product, std::uint32_t productLength, const BigInt& x,
-                          const BigInt& y, std::uint32_t half) {
-    // lo < B^2, so when P less its top bit still reaches B^2, R keeps that bit. B^2 is 2^(64 *
-    // half), the bottom of limb 2 * half / WORDS_PER_LIMB.
-    constexpr int LIMB_BITS = 8 * sizeof(Limb);
-    const std::uint32_t top = productLength - 1;
-    const Limb topBit = Limb{1} << (std::bit_width(product[top]) - 1);
-    for (std::uint32_t i = 2 * half / WORDS_PER_LIMB; i <= top; ++i) {
-        if ((i == top ? product[i] ^ topBit : product[i]) != 0) {
-            return LIMB_BITS * top + static_cast<std::uint32_t>(std::bit_width(product[top]));
+/// Limbs of room for any part or sum of parts of a factor, and for a product of two of them.
+constexpr std::uint32_t PART_LIMBS = FACTOR_LIMBS + 1;
+constexpr std::uint32_t PRODUCT_LIMBS = 2 * PART_LIMBS;
+
+/// One factor split at word half, B = 2^(32 half), read from its limbs: low = v mod B and high
+/// = floor(v / B). Where B falls on a limb boundary both are views of the factor's own limbs;
+/// otherwise (an odd half with 64-bit limbs) low is its limbs up to B, the top one cut at its
+/// middle, and high the limbs above shifted down by a word.
+struct SplitFactor {
+    const Limb* low;
+    std::uint32_t lowLength;
+    const Limb* high;
+    std::uint32_t highLength; // 0 when the factor lies below B
+    Limb lowCopy[FACTOR_LIMBS + 1];
+    Limb highCopy[FACTOR_LIMBS + 1];
+
+    SplitFactor(const Limb* limbs, std::uint32_t length, std::uint32_t words,
+                std::uint32_t half) noexcept {
+        const std::uint32_t at = half / WORDS_PER_LIMB; // the limb that holds word half
+        if (words <= half) {
+            low = limbs;
+            lowLength = length;
+            high = nullptr;
+            highLength = 0;
+        } else if (half % WORDS_PER_LIMB == 0) {
+            low = limbs;
+            lowLength = at;
+            high = limbs + at;
+            highLength = length - at;
+        } else {
+            constexpr int WORD_BITS = 32;
+            std::copy_n(limbs, at + 1, lowCopy);
+            lowCopy[at] &= (Limb{1} << WORD_BITS) - 1;
+            low = lowCopy;
+            lowLength = at + 1;
+            highLength = length - at;
+            limbs::shiftRightLimbs(limbs + at, highLength, WORD_BITS, highCopy);
+            high = highCopy;
         }
     }
-    const std::uint32_t yWords = (static_cast<std::uint32_t>(y.bitLength) + 31) / 32;
-    Limb xLow[FACTOR_LIMBS];
-    Limb yLow[FACTOR_LIMBS];
-    const std::uint32_t xLowLength = arrayToLimbs(x.words, half, xLow);
-    const std::uint32_t yLowLength = arrayToLimbs(y.words, std::min(yWords, half), yLow);
-    Limb lo[2 * FACTOR_LIMBS];
-    limbs::multiplySchoolbook(xLow, xLowLength, yLow, yLowLength, lo);
-    // lo <= R <= P, so lo has no more limbs in use than P, whatever its length says.
-    std::uint32_t loLength = xLowLength + yLowLength;
-    while (loLength > productLength) {
-        --loLength;
-    }
-    Limb r[2 * FACTOR_LIMBS];
-    const Limb borrow = limbs::subtractLimbs(product, lo, loLength, r);
-    limbs::decrementLimbs(product + loLength, productLength - loLength, r + loLength, borrow);
-    return limbs::bitLengthLimbs(r, limbs::trimmed(r, productLength)); // R >= P / 2 > 0
+    SplitFactor(const SplitFactor&) = delete;
+    SplitFactor& operator=(const SplitFactor&) = delete;
+};
+
+/// out = a - b over `length` limbs of a, b having bLength <= length limbs; out may be a.
+void subtractShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLength) noexcept {
+    const Limb borrow = limbs::subtractLimbs(a, b, bLength, a);
+    limbs::decrementLimbs(a + bLength, length - bLength, a + bLength, borrow);
+}
+
+/// a += b over `length` limbs of a, b having bLength <= length limbs.
+void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLength) noexcept {
+    const Limb carry = limbs::addLimbs(a, b, bLength, a);
+    limbs::incrementLimbs(a + bLength, length - bLength, a + bLength, carry);
 }
 
 /// Both factors positive with more than 32 bits; result is another object holding zero.
-/// Out of line, so that its limb arrays stay off the frame of multiply itself, which every
-/// one-word pass runs in: that pass measures faster so.
+/// Out of line, so that its arrays stay off the frame of multiply itself, which every one-word
+/// pass runs in: that pass measures faster so.
 [[gnu::noinline]] void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
-    // x is the factor that needs more words, and b when both need the same; B = 2^(32 * half).
+    // x is the factor that needs more words, and b when both need the same.
     const bool aIsWider = a.wordsNeeded() > b.wordsNeeded();
     const BigInt& x = aIsWider ? a : b;
     const BigInt& y = aIsWider ? b : a;
-    const std::uint32_t half = std::max(x.wordsNeeded() / 2, 1U);
+    const std::uint32_t n = x.wordsNeeded();
+    const std::uint32_t m = y.wordsNeeded();
+    const std::uint32_t half = std::max(n / 2, 1U);
 
-    // P over the words that carry each factor.
+    // The split at word half, B = 2^(32 half): x = xHigh B + xLow, y = yHigh B + yLow (yHigh is
+    // zero when y needs half words or fewer). The factors are only read.
     Limb xLimbs[FACTOR_LIMBS];
     Limb yLimbs[FACTOR_LIMBS];
-    const std::uint32_t xLength =
-        arrayToLimbs(x.words, (static_cast<std::uint32_t>(x.bitLength) + 31) / 32, xLimbs);
-    const std::uint32_t yLength =
-        arrayToLimbs(y.words, (static_cast<std::uint32_t>(y.bitLength) + 31) / 32, yLimbs);
-    Limb product[2 * FACTOR_LIMBS];
-    limbs::multiplySchoolbook(xLimbs, xLength, yLimbs, yLength, product);
-    // The bounds below matter only for factors whose bitLength is at odds with their words
-    // (a zero product, or an R far below P), which must not lead a read or a write astray.
-    const std::uint32_t productLength = limbs::trimmed(product, xLength + yLength);
-    const std::uint32_t bitsP = limbs::bitLengthLimbs(product, productLength);
+    const std::uint32_t xLength = word::arrayToLimbs(x.words, n, xLimbs);
+    const std::uint32_t yLength = word::arrayToLimbs(y.words, m, yLimbs);
+    const SplitFactor xs(xLimbs, xLength, n, half);
+    const SplitFactor ys(yLimbs, yLength, m, half);
 
+    // The three products: mid = (xHigh + xLow)(yHigh + yLow), hi = xHigh yHigh, lo = xLow yLow.
+    // R = hi B^2 + (mid - hi - lo) B is built in `product`, where hi is formed in place: B^2 =
+    // 2^(64 half) always falls on a limb boundary.
+    const std::uint32_t hiAt = 2 * half / WORDS_PER_LIMB;
+    const std::uint32_t hiLength = xs.highLength + ys.highLength;
+    const std::uint32_t loLength = xs.lowLength + ys.lowLength;
+    Limb product[PRODUCT_LIMBS + 2];
+    const std::uint32_t productLength =
+        std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
+    std::fill(product, product + productLength, Limb{0});
+    Limb lo[PRODUCT_LIMBS];
+    limbs::multiplyKaratsubaLimbs(xs.low, xs.lowLength, ys.low, ys.lowLength, lo);
+    Limb xSum[PART_LIMBS];
+    Limb ySum[PART_LIMBS];
+    Limb mid[PRODUCT_LIMBS + 1];
+    std::uint32_t midLength;
+    if (ys.highLength == 0) {
+        // yHigh = 0: hi = 0 and mid - lo = xHigh yLow.
+        midLength = xs.highLength + ys.lowLength;
+        limbs::multiplyKaratsubaLimbs(xs.high, xs.highLength, ys.low, ys.lowLength, mid);
+    } else {
+        limbs::multiplyKaratsubaLimbs(xs.high, xs.highLength, ys.high, ys.highLength,
+                                      product + hiAt);
+        const std::uint32_t xSumLength =
+            limbs::addUnequalLimbs(xs.high, xs.highLength, xs.low, xs.lowLength, xSum);
+        const std::uint32_t ySumLength =
+            limbs::addUnequalLimbs(ys.high, ys.highLength, ys.low, ys.lowLength, ySum);
+        midLength = xSumLength + ySumLength;
+        limbs::multiplyKaratsubaLimbs(xSum, xSumLength, ySum, ySumLength, mid);
+        subtractShorter(mid, midLength, product + hiAt, hiLength);
+        subtractShorter(mid, midLength, lo, loLength);
+    }
+    // (mid - hi - lo) B: B is a whole number of limbs and a word more where half is odd.
+    if (half % WORDS_PER_LIMB != 0) {
+        mid[midLength] = limbs::shiftLeftLimbs(mid, midLength, 32, mid);
+        ++midLength;
+    }
+    const std::uint32_t midAt = half / WORDS_PER_LIMB;
+    midLength = std::min(midLength, productLength - midAt); // the limbs above R's are zero
+    addShorter(product + midAt, productLength - midAt, mid, midLength);
     const std::uint32_t bitsR =
-        bitsP % 32 == 0 && bitsP != 0 ? bitsLessLow(product, productLength, x, y, half) : bitsP;
+        limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
+    addShorter(product, productLength, lo, std::min(loLength, productLength));
+    const std::uint32_t bitsP =
+        limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
+
     // The last addition would need all 32 words for R. (A P of more than 992 bits has an R of
     // 992 bits or more.)
     if (bitsR >= 992 || bitsP > 992) {
         raiseCapacityOverflow();
     }
     const std::uint32_t wordCount = bitsR / 32 + 2; // wordsNeeded(R) + 1
-
-    // P <= 2 R, so its limbs in use fit the wordCount words with a clear sign bit.
-    word::limbsToArray(product, productLength, result.words);
-    const std::uint32_t productWords = productLength * WORDS_PER_LIMB;
-    if (productWords < wordCount) {
-        std::fill(result.words + productWords, result.words + wordCount, Word{0});
-    }
+    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds.
+    Word words[(PRODUCT_LIMBS + 2) * WORDS_PER_LIMB];
+    word::toWords(product, (wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, words);
+    std::copy_n(words, wordCount, result.words);
     result.wordCount = wordCount;
     result.bitLength = static_cast<std::int32_t>(bitsP);
 }

@@ -5,10 +5,12 @@
 #include "reciprocal.h"
 #include "word.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace bigint::limbs {
 
@@ -231,6 +233,89 @@ void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std::uint32_t 
     for (std::uint32_t j = 1; j < nb; ++j) {
         out[na + j] = multiplyAccumulateLimb(a, na, b[j], out + j);
     }
+}
+
+/// Products whose shorter factor has fewer limbs than this are formed by one schoolbook pass:
+/// below it the three half-size products and the additions around them cost more than the
+/// four-times-larger schoolbook product (measured in bench/README.md).
+inline constexpr std::uint32_t KARATSUBA_MIN_LIMBS = 20;
+
+/// The longest factor of multiplyKaratsubaLimbs: a part of a 1024-bit factor in 32-bit limbs,
+/// with room to spare.
+inline constexpr std::uint32_t KARATSUBA_MAX_LIMBS = 40;
+
+/// out[0..max(na, nb) + 1) = a[0..na) + b[0..nb); returns that length. out may be a or b.
+template <class L>
+std::uint32_t addUnequalLimbs(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
+                         L* out) noexcept {
+    if (na < nb) {
+        std::swap(a, b);
+        std::swap(na, nb);
+    }
+    const L carry = addLimbs(a, b, nb, out);
+    out[na] = incrementLimbs(a + nb, na - nb, out + nb, carry);
+    return na + 1;
+}
+
+/// out[0..n + m) = x[0..n) * y[0..m) by Karatsuba's method, 1 <= n, m <= KARATSUBA_MAX_LIMBS:
+/// split at limb half = max(n, m) / 2, three products of about half the size, each formed the
+/// same way down to a shorter factor of fewer than MIN_LIMBS limbs, which a schoolbook pass
+/// multiplies. out must not overlap x or y.
+template <std::uint32_t MIN_LIMBS = KARATSUBA_MIN_LIMBS, class L>
+void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, std::uint32_t m,
+                            L* out) noexcept {
+    // From four limbs on, half is at least 2, so the sums of the parts, of n - half + 1 limbs,
+    // are shorter than x: every product of the recursion is smaller than this one.
+    static_assert(MIN_LIMBS >= 4, "a split of fewer limbs would not shorten the factors");
+    assert(n >= 1 && m >= 1 && n <= KARATSUBA_MAX_LIMBS && m <= KARATSUBA_MAX_LIMBS);
+    constexpr std::uint32_t PART_LIMBS = KARATSUBA_MAX_LIMBS / 2 + 2;
+    constexpr std::uint32_t PRODUCT_LIMBS = 2 * PART_LIMBS;
+    if (n < m) {
+        std::swap(x, y);
+        std::swap(n, m);
+    }
+    if (m < MIN_LIMBS) {
+        multiplySchoolbook(x, n, y, m, out);
+        return;
+    }
+    // x = xHigh B + xLow and y = yHigh B + yLow with B = 2^(N half); yHigh is zero when y has
+    // no limb at or above half.
+    const std::uint32_t half = n / 2;
+    const std::uint32_t yLowLength = std::min(m, half);
+    const std::uint32_t yHighLength = m - yLowLength;
+    const std::uint32_t loLength = half + yLowLength;
+    const std::uint32_t hiLength = (n - half) + yHighLength;
+
+    // mid = (xHigh + xLow)(yHigh + yLow), over enough limbs to take lo and hi off it. The carry
+    // limb of a sum is often zero, and is left out of the product.
+    L xSum[PART_LIMBS];
+    L ySum[PART_LIMBS];
+    const std::uint32_t xSumLength = addUnequalLimbs(x + half, n - half, x, half, xSum);
+    const std::uint32_t ySumLength = addUnequalLimbs(y + half, yHighLength, y, yLowLength, ySum);
+    const std::uint32_t xSumUsed = std::max(trimmed(xSum, xSumLength), 1U);
+    const std::uint32_t ySumUsed = std::max(trimmed(ySum, ySumLength), 1U);
+    const std::uint32_t midLength = xSumLength + ySumLength; // at least loLength and hiLength
+    L mid[PRODUCT_LIMBS];
+    multiplyKaratsubaLimbs<MIN_LIMBS>(xSum, xSumUsed, ySum, ySumUsed, mid);
+    std::fill(mid + xSumUsed + ySumUsed, mid + midLength, L{0});
+
+    // lo at the bottom of out and hi from B^2 up, above lo's limbs; mid - hi - lo is added in
+    // between.
+    std::fill(out, out + n + m, L{0});
+    multiplyKaratsubaLimbs<MIN_LIMBS>(x, half, y, yLowLength, out);
+    L borrow = subtractLimbs(mid, out, loLength, mid);
+    decrementLimbs(mid + loLength, midLength - loLength, mid + loLength, borrow);
+    if (yHighLength > 0) {
+        L* const hi = out + 2 * half; // 2 half + hiLength = n + m
+        multiplyKaratsubaLimbs<MIN_LIMBS>(x + half, n - half, y + half, yHighLength, hi);
+        borrow = subtractLimbs(mid, hi, hiLength, mid);
+        decrementLimbs(mid + hiLength, midLength - hiLength, mid + hiLength, borrow);
+    }
+    // mid - hi - lo = xHigh yLow + xLow yHigh, at most the product over B: the limbs of mid
+    // above n + m - half are zero.
+    const std::uint32_t added = std::min(midLength, n + m - half);
+    const L carry = addLimbs(out + half, mid, added, out + half);
+    incrementLimbs(out + half + added, n + m - half - added, out + half + added, carry);
 }
 
 /// -1, 0 or +1 as a[0..n) is below, equal to or above b[0..n).

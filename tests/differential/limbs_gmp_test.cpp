@@ -56,6 +56,37 @@ template <class L> void checkKernels(std::uint64_t seed) {
     }
 }
 
+/// Karatsuba's product against GMP at every depth of its recursion: with the smallest base case
+/// (four limbs) each split is taken down to factors of three limbs, with the library's it ends where the
+/// schoolbook pass takes over, over factors of equal, unequal and very unequal lengths (a zero
+/// high part of the shorter one) up to the longest it is given.
+template <class L> void checkKaratsuba(std::uint64_t seed) {
+    std::mt19937_64 engine(seed);
+    for (int round = 0; round < 4000; ++round) {
+        const auto n = 1 + static_cast<std::uint32_t>(engine() % limbs::KARATSUBA_MAX_LIMBS);
+        const auto m = 1 + static_cast<std::uint32_t>(engine() % limbs::KARATSUBA_MAX_LIMBS);
+        const auto a = randomLimbs<L>(engine, n);
+        const auto b = randomLimbs<L>(engine, m);
+        const mpz_class expected = valueOf(a) * valueOf(b);
+        std::vector<L> deepest(n + m + 1, 0x5A);
+        limbs::multiplyKaratsubaLimbs<4>(a.data(), n, b.data(), m, deepest.data());
+        EXPECT_EQ(deepest.back(), L{0x5A}) << "wrote past n + m limbs";
+        deepest.pop_back();
+        EXPECT_EQ(valueOf(deepest), expected) << n << " x " << m << " limbs, base case 4";
+        std::vector<L> product(n + m);
+        limbs::multiplyKaratsubaLimbs(a.data(), n, b.data(), m, product.data());
+        EXPECT_EQ(valueOf(product), expected) << n << " x " << m << " limbs";
+    }
+}
+
+TEST(Limbs, KaratsubaOnWordLimbs) {
+    checkKaratsuba<std::uint32_t>(3);
+}
+
+TEST(Limbs, KaratsubaOnLongLimbs) {
+    checkKaratsuba<word::Limb>(4);
+}
+
 TEST(Limbs, KernelsOnWordLimbs) {
     checkKernels<std::uint32_t>(1);
 }
