@@ -148,7 +148,7 @@ template <bool NEGATE_B> void addSigned(const BigInt& a, const BigInt& b, BigInt
     const bool negativeB = NEGATE_B ? b.bitLength > 0 : b.bitLength < 0;
     const Word fillA = signFill(a.bitLength);
     constexpr Word INVERT = NEGATE_B ? ALL_ONES : 0; // b's words are read as ~b when negated
-    const Word fillB = signFill(b.bitLength) ^ INVERT;
+    const Word fillB = signFill(b.bitLength);
     const std::uint32_t countA = a.wordCount;
     const std::uint32_t countB = b.wordCount;
 
@@ -166,19 +166,13 @@ template <bool NEGATE_B> void addSigned(const BigInt& a, const BigInt& b, BigInt
     // Each operand word is read before the result word of the same index is written, so a
     // result that is also an operand is added in place. The +1 of -b = ~b + 1 is the first
     // carry.
-    const std::uint32_t both = std::min({countA, countB, width});
-    Word carry = word::addVectors(a.words, b.words, INVERT, result.words, both, NEGATE_B ? 1 : 0);
-    for (std::uint32_t i = both; i < width; ++i) {
-        const Word wordA = i < countA ? a.words[i] : fillA;
-        const Word wordB = i < countB ? b.words[i] ^ INVERT : fillB;
-        result.words[i] = addWithCarry(wordA, wordB, carry);
-    }
+    const Word top = word::addSignExtended(a.words, countA, fillA, b.words, countB, fillB, INVERT,
+                                           result.words, width, NEGATE_B ? 1 : 0);
 
     if (negativeA && negativeB) {
-        // Both negative: the top word of the exact sum is fill + fill + carry. When it is all
-        // ones over a word whose bit 31 is set, the sum fits the narrower width and drops it.
-        // (The result's words are not its value yet, so its fields are set directly.)
-        const Word top = addWithCarry(fillA, fillB, carry);
+        // Both negative: when the top word of the exact sum is all ones over a word whose bit
+        // 31 is set, the sum fits the narrower width and drops it. (The result's words are not
+        // its value yet, so its fields are set directly.)
         if (top == ALL_ONES && (result.words[width - 1] & TOP_BIT) != 0) {
             result.wordCount = width;
         } else {
@@ -190,8 +184,8 @@ template <bool NEGATE_B> void addSigned(const BigInt& a, const BigInt& b, BigInt
         result.wordCount = width;
     } else {
         // Each non-negative operand is below 2^(32 * width - 1), so the sum is below
-        // 2^(32 * width): the carry is 0 and the top word holds the clear sign bit.
-        result.words[width] = carry;
+        // 2^(32 * width): the top word, the carry, is 0 and holds the clear sign bit.
+        result.words[width] = top;
     }
     result.bitLength = word::sizeCode(result.words, result.wordCount); // normalize, inline
 }

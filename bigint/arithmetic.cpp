@@ -21,6 +21,7 @@
 #include <bigint/numeric.h>
 #include <bigint/operators.h>
 
+#include "detail/limb_layout.h"
 #include "detail/limbs.h"
 #include "detail/operand.h"
 #include "detail/raise.h"
@@ -51,38 +52,27 @@ namespace {
 /// range; result then holds part of the sum, so an object that must stay untouched is not
 /// passed as result when the longer operand holds MAX_WORDS words (see addTo).
 ///
-/// The operands are read where they are: addVectors over the words both hold, then the words
-/// only the longer one holds against the other's sign fill. Over h words each operand is its
-/// words read unsigned plus its fill times 2^(32 h), so the sum is its h words plus
-/// (fillA + fillB + carry) 2^(32 h), a factor of -2 to 1 that the one word `top` holds exactly.
+/// The operands are read where they are, by the signed sum that the specified add runs on too:
+/// over h words each operand is its words read unsigned plus its fill times 2^(32 h), so the sum
+/// is its h words plus (fillA + fillB + carry) 2^(32 h), a factor of -2 to 1 that the one word
+/// `top` holds exactly.
 inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result) {
     operand::assertValid(a);
     operand::assertValid(b);
     const Word flip = subtracting ? ALL_ONES : 0;
     const std::uint32_t heldA = heldWords(a);
     const std::uint32_t heldB = heldWords(b);
-    const Word fillA = signFill(a.bitLength);
-    const Word fillB = signFill(b.bitLength) ^ flip;
-    const std::uint32_t shorter = std::min(heldA, heldB);
     const std::uint32_t held = std::max(heldA, heldB);
-    Word carry = word::addVectors(a.words, b.words, flip, result.words, shorter, subtracting);
-    if (shorter != held) {
-        const bool aLonger = heldA > heldB;
-        const Word* const longer = aLonger ? a.words : b.words;
-        const Word longerFlip = aLonger ? 0 : flip;
-        const Word otherFill = aLonger ? fillB : fillA;
-        for (std::uint32_t i = shorter; i < held; ++i) {
-            result.words[i] = word::addWithCarry(longer[i] ^ longerFlip, otherFill, carry);
-        }
-    }
-    const Word top = fillA + fillB + carry;
+    const Word top =
+        word::addSignExtended(a.words, heldA, signFill(a.bitLength), b.words, heldB,
+                              signFill(b.bitLength), flip, result.words, held, subtracting);
     if (held < MAX_WORDS) {
         result.words[held] = top;
         operand::finishAt(result, held);
         return;
     }
     // At MAX_WORDS words the sum is in the range when `top` is the sign fill of the top word.
-    if (top != ((result.words[MAX_WORDS - 1] & word::TOP_BIT) != 0 ? ALL_ONES : 0)) {
+    if (top != word::fillOf(result.words[MAX_WORDS - 1])) {
         raiseCapacityOverflow();
     }
     operand::finishAt(result, MAX_WORDS - 1);
@@ -102,7 +92,7 @@ BigInt& addTo(BigInt& a, const BigInt& b, bool subtracting) {
     if (std::max(heldWords(a), heldWords(b)) == MAX_WORDS) {
         BigInt result;
         sumInto(a, b, subtracting, result);
-        std::memcpy(a.words, result.words, sizeof a.words);
+        word::copyInBlocks(a.words, result.words, sizeof a.words);
         a.wordCount = result.wordCount;
         a.bitLength = result.bitLength;
         return a;
@@ -253,7 +243,7 @@ struct MagnitudeDivision {
 
 /// Divides the magnitudes with divideKnuth, the kernel of the specified divide. A zero divisor
 /// raises division by zero first; when a handler resumes, `done` is false.
-void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, MagnitudeDivision& out) {
+void divideTruncating(const BigInt& dividend, const BigInt& divisor, MagnitudeDivision& out) {
     Magnitude& d = out.divisor;
     out.divisorNegative = operand::readMagnitudeLimbs(divisor, d);
     if (d.used == 0) {
@@ -278,7 +268,7 @@ void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, MagnitudeDi
 
 BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
     MagnitudeDivision division;
-    divideMagnitudes(dividend, divisor, division);
+    divideTruncating(dividend, divisor, division);
     BigInt result;
     if (division.done) {
         operand::storeMagnitudeBlock(division.dividendNegative != division.divisorNegative,
@@ -289,7 +279,7 @@ BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
 
 BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
     MagnitudeDivision division;
-    divideMagnitudes(dividend, divisor, division);
+    divideTruncating(dividend, divisor, division);
     BigInt result;
     if (division.done) {
         operand::storeMagnitudeBlock(division.dividendNegative, division.remainder.limbs,
@@ -308,7 +298,7 @@ BigInt& operator%=(BigInt& a, const BigInt& b) {
 
 DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
     MagnitudeDivision division;
-    divideMagnitudes(dividend, divisor, division);
+    divideTruncating(dividend, divisor, division);
     DivisionResult result;
     if (!division.done) {
         return result;
@@ -320,11 +310,10 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
         // The truncated quotient -q rounds down to -(q + 1), and the remainder r of the
         // dividend's sign becomes |divisor| - r, of the divisor's sign.
         Limb* const q = division.quotient;
-        // The + 1 carries only through the limbs of all ones at the bottom: the loop stops at
-        // the first limb that does not wrap, and a carry out of the top becomes a limb above.
-        q[division.quotientUsed] = 0;
-        for (std::uint32_t i = 0; ++q[i] == 0 && i < division.quotientUsed; ++i) {
-        }
+        // The + 1 stops at the first limb that does not wrap; a carry out of the top becomes a
+        // limb above.
+        q[division.quotientUsed] =
+            limbs::incrementLimbs(q, division.quotientUsed, q, Limb{1});
         ++division.quotientUsed;
         const Magnitude& d = division.divisor;
         std::fill(r.limbs + r.used, r.limbs + d.used, Limb{0});

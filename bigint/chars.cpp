@@ -15,6 +15,7 @@
 
 #include "detail/digits.h"
 #include "detail/operand.h"
+#include "detail/raise.h"
 #include "detail/word.h"
 
 #include <algorithm>
@@ -128,27 +129,9 @@ BigInt extreme(bool negative) {
 
 // --- Exceptions -----------------------------------------------------------------------------
 
-// Thrown as copies of prototypes made at start-up: the standard exception types share their
-// message between copies, so throwing one calls no operator new (see fault.cpp).
-const std::invalid_argument& notAnInteger() {
-    static const std::invalid_argument prototype(
-        "bigint: BigInt::parse: the text is not an integer in the base");
-    return prototype;
-}
-
-const std::invalid_argument& invalidBase() {
-    static const std::invalid_argument prototype(
-        "bigint: BigInt::parse: the base is not between 2 and 36");
-    return prototype;
-}
-
-const std::invalid_argument& notAnIntegerLiteral() {
-    static const std::invalid_argument prototype("bigint: _big: not an integer literal");
-    return prototype;
-}
-
-[[maybe_unused]] const bool prototypesMade =
-    (notAnInteger(), invalidBase(), notAnIntegerLiteral(), true);
+constexpr char NOT_AN_INTEGER[] = "bigint: BigInt::parse: the text is not an integer in the base";
+constexpr char INVALID_BASE[] = "bigint: BigInt::parse: the base is not between 2 and 36";
+constexpr char NOT_AN_INTEGER_LITERAL[] = "bigint: _big: not an integer literal";
 
 // --- Streams --------------------------------------------------------------------------------
 
@@ -215,13 +198,13 @@ std::from_chars_result fromChars(const char* first, const char* last, BigInt& va
 
 BigInt BigInt::parse(std::string_view text, int base) {
     if (!isValidRadix(static_cast<std::uint32_t>(base))) {
-        throw invalidBase();
+        detail::throwPrototype<std::invalid_argument, INVALID_BASE>();
     }
     BigInt value;
     const char* const last = text.data() + text.size();
     const auto [end, error] = fromChars(text.data(), last, value, base);
     if (error == std::errc::invalid_argument || end != last) {
-        throw notAnInteger();
+        detail::throwPrototype<std::invalid_argument, NOT_AN_INTEGER>();
     }
     if (error == std::errc::result_out_of_range) {
         raiseCapacityOverflow();
@@ -400,13 +383,13 @@ BigInt operator""_big(const char* literal) {
         }
         const std::uint32_t digit = digitValue(*text);
         if (digit >= radix) {
-            throw notAnIntegerLiteral();
+            detail::throwPrototype<std::invalid_argument, NOT_AN_INTEGER_LITERAL>();
         }
         reader.add(digit);
         anyDigit = true;
     }
     if (!anyDigit) {
-        throw notAnIntegerLiteral();
+        detail::throwPrototype<std::invalid_argument, NOT_AN_INTEGER_LITERAL>();
     }
     reader.finish();
     if (reader.tooLarge() || !fitsRange(false, reader.magnitude())) {

@@ -4,16 +4,19 @@
 // by calling divide again: a zero divisor (the fault), a zero dividend, results that are one
 // object or that are operands (a temporary stands in and is handed over afterwards), and signs
 // (the magnitudes are divided and the results corrected to floor semantics). The core then
-// divides a positive dividend p by a positive divisor d, by one of three methods:
+// divides a positive dividend p by a positive divisor d, by one of four methods:
 //
-//   d > p             the quotient is 0 and the remainder a copy of p;
-//   d fits one word   short division: one double-word-by-word step per word of p (per pair of
-//                     words where the compiler has a 128-bit type), top first, through the
-//                     divisor's precomputed reciprocal;
-//   otherwise         restoring shift-subtract long division, one dividend bit at a time.
+//   d > p                  the quotient is 0 and the remainder a copy of p;
+//   d fits one word        short division (divideShort): one double-word-by-word step per word
+//                          of p (per pair of words where the compiler has a 128-bit type), top
+//                          first, through the divisor's precomputed reciprocal;
+//   d of 33 to 990 bits    Knuth's algorithm D (divideKnuthShaped), a limb of quotient at a
+//                          time, with the shapes that the restoring division would leave;
+//   d of 991 bits or more  restoring shift-subtract long division (divideRestoring), one
+//                          dividend bit at a time.
 //
-// The long division
-// -----------------
+// The restoring long division
+// ---------------------------
 // The running remainder r starts at zero and takes in the bits of p from the top. Its loop
 // invariant is r < d before each bit comes in. Doubling r and adding a bit then gives
 // r <= 2(d - 1) + 1 < 2d, so a single subtraction of d restores r < d, and the quotient bit
@@ -34,8 +37,8 @@
 // divisor of 992 bits or more fails whenever p >= d, a divisor of 991 bits fails as soon as r
 // reaches 992 bits, and a divisor of 990 bits or fewer never fails.
 //
-// Word at a time
-// --------------
+// Knuth's division
+// ----------------
 // One pass over the remainder's words per dividend bit is slow, so divisors of 33 to 990 bits,
 // which can never meet capacity overflow, are divided a whole limb of quotient at a time by
 // Knuth's algorithm D, on 64-bit limbs where the compiler has a 128-bit type and on the words
@@ -107,7 +110,7 @@ void divideAsTheirWordsRead(const BigInt& dividend, const BigInt& divisor, BigIn
 }
 
 /// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
-void divideByWord(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+void divideShort(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                   BigInt& remainder) {
     // The one-limb path of divideKnuth over the words that carry p; the words above them are
     // zero and give zero quotient words under a zero carry.
@@ -163,7 +166,7 @@ void takeTopBits(const BigInt& dividend, std::uint32_t from, std::uint32_t count
 }
 
 /// Restoring long division: p >= d > 2^32 - 1, both positive, results distinct from operands.
-void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+void divideRestoring(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                 BigInt& remainder) {
     // The gathering finds d's bits at the top of p, where p's top bit must be.
     if (!hasItsTopBit(dividend)) [[unlikely]] {
@@ -210,11 +213,11 @@ void divideLong(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
 
 /// Divisors up to this many bits are divided a word at a time: their running remainder stays
 /// below 2^991, so the bit-by-bit division could never meet capacity overflow with them.
-constexpr std::int32_t WORDWISE_DIVISOR_BITS = 990;
+constexpr std::int32_t KNUTH_DIVISOR_BITS = 990;
 
-/// Knuth's algorithm D: p >= d, 33 <= bits(d) <= WORDWISE_DIVISOR_BITS, both positive, results
-/// distinct objects that are not operands. Values and shapes as divideLong would give.
-void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+/// Knuth's algorithm D: p >= d, 33 <= bits(d) <= KNUTH_DIVISOR_BITS, both positive, results
+/// distinct objects that are not operands. Values and shapes as divideRestoring would give.
+void divideKnuthShaped(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                     BigInt& remainder) {
     const auto divisorBits = static_cast<std::uint32_t>(divisor.bitLength);
     const std::uint32_t n = (divisorBits + 31) / 32; // significant divisor words, >= 2
@@ -281,7 +284,7 @@ void divideWordwise(const BigInt& dividend, const BigInt& divisor, BigInt& quoti
 
 /// Both operands positive, with the words their bitLength needs; results distinct objects that
 /// are not operands.
-void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
+void dividePositive(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
                       BigInt& remainder) {
     // Each method divides by the divisor's top word or limb, which must not be zero.
     if (!hasItsTopBit(divisor)) [[unlikely]] {
@@ -292,11 +295,11 @@ void divideMagnitudes(const BigInt& dividend, const BigInt& divisor, BigInt& quo
         quotient.setInt(0);
         remainder.assign(dividend);
     } else if (divisor.bitLength <= 32) {
-        divideByWord(dividend, divisor, quotient, remainder);
-    } else if (divisor.bitLength <= WORDWISE_DIVISOR_BITS) {
-        divideWordwise(dividend, divisor, quotient, remainder);
+        divideShort(dividend, divisor, quotient, remainder);
+    } else if (divisor.bitLength <= KNUTH_DIVISOR_BITS) {
+        divideKnuthShaped(dividend, divisor, quotient, remainder);
     } else {
-        divideLong(dividend, divisor, quotient, remainder);
+        divideRestoring(dividend, divisor, quotient, remainder);
     }
 }
 
@@ -309,8 +312,7 @@ void increment(BigInt& value) {
         return;
     }
     // The top word has bit 31 clear, so the carry stops below wordCount.
-    for (std::uint32_t i = 0; i < value.wordCount && ++value.words[i] == 0; ++i) {
-    }
+    limbs::incrementLimbs(value.words, value.wordCount, value.words, Word{1});
     value.normalize();
 }
 
@@ -431,7 +433,7 @@ void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, Big
         divideSigned(dividend, divisor, quotient, remainder);
         return;
     }
-    divideMagnitudes(dividend, divisor, quotient, remainder);
+    dividePositive(dividend, divisor, quotient, remainder);
 }
 
 } // namespace bigint

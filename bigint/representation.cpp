@@ -34,18 +34,6 @@ bool isValid(const BigInt& value) noexcept {
 
 } // namespace invariant
 
-namespace {
-
-/// The size code of a single word read as a signed 32-bit integer.
-constexpr std::int32_t codeOfWord(Word bits) noexcept {
-    if (bits & TOP_BIT) {
-        // Width is one more than the significant bits of the complement: -1 has width 1.
-        return -(std::bit_width(~bits) + 1);
-    }
-    return std::bit_width(bits);
-}
-
-} // namespace
 
 BigInt::BigInt(const std::uint32_t* source, std::uint32_t count) {
     setWords(source, count);
@@ -60,7 +48,7 @@ BigInt::BigInt(const BigInt& other) noexcept
 BigInt& BigInt::setInt(std::int32_t value) noexcept {
     wordCount = 1;
     words[0] = static_cast<Word>(value);
-    bitLength = codeOfWord(words[0]);
+    bitLength = word::codeOfHighest(word::fillOf(words[0]), words[0], 0);
     return *this;
 }
 

@@ -323,12 +323,7 @@ public:
     /// value = value * factor + addend. (2^N - 1)^2 + (2^N - 1) < 2^2N, so every step fits the
     /// double limb and the carry one limb.
     void multiplyAdd(Limb factor, Limb addend) noexcept {
-        Limb carry = addend;
-        for (std::uint32_t i = 0; i < used_; ++i) {
-            const Double product = Double{limbs_[i]} * factor + carry;
-            limbs_[i] = static_cast<Limb>(product);
-            carry = static_cast<Limb>(product >> BITS);
-        }
+        const Limb carry = limbs::multiplyLimb(limbs_, used_, factor, limbs_, addend);
         if (carry != 0) {
             assert(used_ < CAPACITY && "the caller stops before the accumulator is full");
             if (used_ < CAPACITY) {

@@ -78,14 +78,17 @@ inline std::uint32_t arrayToLimbs(const Word (&array)[ARRAY_WORDS], std::uint32_
 }
 
 /// toWords into a whole array: limbs[0..limbCount) are its first words, and the rest of the
-/// array receives what the limbs above them hold, which must be room of the buffer, written or
-/// not. One copy of fixed length, as in arrayToLimbs.
+/// array may receive what the limbs above them hold, which must be room of the buffer, written
+/// or not. One copy of fixed length, as in arrayToLimbs, or for a single limb (a small quotient
+/// or remainder) its own words.
 template <std::uint32_t ARRAY_WORDS>
-inline void limbsToArray(const Limb* limbs, [[maybe_unused]] std::uint32_t limbCount,
+inline void limbsToArray(const Limb* limbs, std::uint32_t limbCount,
                          Word (&array)[ARRAY_WORDS]) noexcept {
     static_assert(ARRAY_WORDS % WORDS_PER_LIMB == 0);
     assert(limbCount * WORDS_PER_LIMB <= ARRAY_WORDS);
-    if constexpr (std::endian::native == std::endian::little) {
+    if (limbCount <= 1) {
+        toWords(limbs, limbCount, array);
+    } else if constexpr (std::endian::native == std::endian::little) {
         copyInBlocks(array, limbs, sizeof array);
     } else {
         toWords(limbs, limbCount, array);

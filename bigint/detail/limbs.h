@@ -175,11 +175,16 @@ template <class L> void negateLimbs(const L* a, std::uint32_t n, L* out) noexcep
 }
 
 /// out[0..n) = a[0..n) + carry, a carry limb added into a longer number; returns the carry
-/// out. out may be a.
+/// out. The carry travels only through the limbs it wraps and stops at the first that does
+/// not; in place (out == a) nothing above that is touched. out may be a.
 template <class L> L incrementLimbs(const L* a, std::uint32_t n, L* out, L carry) noexcept {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t i = 0;
+    for (; i < n && carry != 0; ++i) {
         out[i] = static_cast<L>(a[i] + carry);
         carry = static_cast<L>(out[i] < carry);
+    }
+    if (out != a) {
+        std::copy(a + i, a + n, out + i);
     }
     return carry;
 }

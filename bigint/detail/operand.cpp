@@ -55,11 +55,7 @@ template <bool CLEAR_ABOVE> bool readInto(const BigInt& value, Magnitude& magnit
         return negative;
     }
     // All the words at once; a top limb that takes in a word above `held` gets sign fill there.
-    if constexpr (word::WORDS_PER_LIMB == 1 || std::endian::native == std::endian::little) {
-        std::memcpy(magnitude.limbs, value.words, sizeof value.words);
-    } else {
-        word::toLimbs(value.words, MAX_WORDS, magnitude.limbs);
-    }
+    word::arrayToLimbs(value.words, held, magnitude.limbs);
     if (held % word::WORDS_PER_LIMB != 0) {
         magnitude.limbs[limbCount - 1] =
             word::join(signFill(value.bitLength), value.words[held - 1]);
@@ -74,8 +70,7 @@ template <bool CLEAR_ABOVE> bool readInto(const BigInt& value, Magnitude& magnit
         for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
             magnitude.limbs[i] = static_cast<Limb>(~magnitude.limbs[i]);
         }
-        for (std::uint32_t i = 0; i < limbCount && ++magnitude.limbs[i] == 0; ++i) {
-        }
+        limbs::incrementLimbs(magnitude.limbs, limbCount, magnitude.limbs, Limb{1});
     } else {
         // The size code tells where the top limb lies; the trim below only guards against a
         // code that does not match the words.
@@ -156,21 +151,6 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
         negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits);
 }
 
-namespace {
-
-/// words = the limbs of a buffer of MAGNITUDE_LIMBS, the first `used` of them the number's: as
-/// one copy of fixed length, or for a single limb (a small quotient or remainder) its words.
-void copyBlock(const Limb* limbs, std::uint32_t used, Word (&words)[MAX_WORDS]) noexcept {
-    if (used == 1) {
-        word::toWords(limbs, 1, words);
-    } else if constexpr (word::WORDS_PER_LIMB == 1 || std::endian::native == std::endian::little) {
-        std::memcpy(words, limbs, sizeof words);
-    } else {
-        word::toWords(limbs, MAGNITUDE_LIMBS, words);
-    }
-}
-
-} // namespace
 
 void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result) {
     used = trimmed(limbs, used);
@@ -187,13 +167,13 @@ void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, B
     if (negative) {
         Limb negated[MAGNITUDE_LIMBS];
         limbs::negateLimbs(limbs, used, negated);
-        copyBlock(negated, used, result.words);
+        word::limbsToArray(negated, used, result.words);
         if (count > written) {
             // The magnitude is not zero, so no carry leaves its limbs: above them the sign.
             result.words[written] = ALL_ONES;
         }
     } else {
-        copyBlock(limbs, used, result.words);
+        word::limbsToArray(limbs, used, result.words);
         if (count > written) {
             result.words[written] = 0;
         }

@@ -110,14 +110,12 @@ inline void finishAt(BigInt& result, std::uint32_t top) noexcept {
     // The top word t left is the sign fill itself only for 0 or -1 alone (t = 0), or when the
     // word below has the other sign; either way the size code follows from t and that word.
     const Word* const words = result.words;
-    const Word fill = (words[top] & word::TOP_BIT) != 0 ? word::ALL_ONES : 0;
+    const Word fill = word::fillOf(words[top]);
     while (top > 0 && words[top] == fill && ((words[top - 1] ^ fill) & word::TOP_BIT) == 0) {
         --top;
     }
-    const auto below = static_cast<std::int32_t>(32 * top);
     result.wordCount = top + 1;
-    result.bitLength = fill == 0 ? below + std::bit_width(words[top])
-                                 : -(below + std::bit_width(static_cast<Word>(~words[top])) + 1);
+    result.bitLength = word::codeOfHighest(fill, words[top], top);
 }
 
 /// storeMagnitude for limbs at the start of a buffer of MAGNITUDE_LIMBS limbs at least, each of
@@ -133,13 +131,13 @@ void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, B
 inline void storeWords(const Word* words, std::uint32_t count, BigInt& result) {
     assert(count >= 1 && count <= WORD_ROOM);
     // Above MAX_WORDS the words must be the sign fill of word MAX_WORDS - 1.
-    const Word fill = (words[MAX_WORDS - 1] & word::TOP_BIT) != 0 ? word::ALL_ONES : 0;
+    const Word fill = word::fillOf(words[MAX_WORDS - 1]);
     for (std::uint32_t i = MAX_WORDS; i < count; ++i) {
         if (words[i] != fill) {
             raiseCapacityOverflow();
         }
     }
-    std::memcpy(result.words, words, sizeof result.words);
+    word::copyInBlocks(result.words, words, sizeof result.words);
     finishAt(result, std::min(count, MAX_WORDS) - 1);
 }
 

@@ -21,25 +21,33 @@ constexpr Word signFill(std::int32_t bitLength) noexcept {
     return bitLength < 0 ? ALL_ONES : 0;
 }
 
-/// The size code (see bigint.h) of the two's-complement number words[0..count), whose sign is
-/// bit 31 of words[count - 1]; count >= 1.
-constexpr std::int32_t sizeCode(const Word* words, std::uint32_t count) noexcept {
-    const Word fill = (words[count - 1] & TOP_BIT) != 0 ? ALL_ONES : 0;
-    // Step down past the sign fill; the first word that differs holds the top of the value.
-    std::uint32_t i = count;
-    while (i > 0 && words[i - 1] == fill) {
-        --i;
-    }
-    if (i == 0) {
-        return fill == 0 ? 0 : -1;
-    }
-    const Word highest = words[i - 1];
-    const auto below = static_cast<std::int32_t>(32 * (i - 1));
+/// The sign fill of a two's-complement number whose top word is `top`.
+constexpr Word fillOf(Word top) noexcept {
+    return (top & TOP_BIT) != 0 ? ALL_ONES : 0;
+}
+
+/// The size code (see integer.h) of a two's-complement number whose sign fill is `fill` and
+/// whose words above `index` are all that fill, word `index` being `highest`: every size code
+/// is this one formula. For a zero or -1 that is its own word 0, highest is the fill itself.
+constexpr std::int32_t codeOfHighest(Word fill, Word highest, std::uint32_t index) noexcept {
+    const auto below = static_cast<std::int32_t>(32 * index);
     if (fill == 0) {
         return below + std::bit_width(highest);
     }
     // The significant bits of the complement, plus the sign bit.
     return -(below + std::bit_width(static_cast<Word>(~highest)) + 1);
+}
+
+/// The size code of the two's-complement number words[0..count), whose sign is bit 31 of
+/// words[count - 1]; count >= 1.
+constexpr std::int32_t sizeCode(const Word* words, std::uint32_t count) noexcept {
+    const Word fill = fillOf(words[count - 1]);
+    // Step down past the sign fill; the first word that differs holds the top of the value.
+    std::uint32_t i = count;
+    while (i > 1 && words[i - 1] == fill) {
+        --i;
+    }
+    return codeOfHighest(fill, words[i - 1], i - 1);
 }
 
 constexpr Word low(DoubleWord value) noexcept {

@@ -6,6 +6,7 @@
 #include "carry_chain_x86_64.h"
 #include "word.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 
@@ -39,6 +40,26 @@ inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::
     return carry;
 #endif
 }
+/// The sum of two two's-complement numbers over `width` words: a is a[0..countA) extended with
+/// its sign fill fillA, b is b[0..countB) extended with fillB, and b's words and fill are read
+/// as (b ^ flip), flip 0 or ALL_ONES, so that flip = ALL_ONES with carry 1 adds -b. Writes the
+/// low `width` words of a + (b ^ flip) + carry to out and returns the word at `width` of the
+/// exact sum, fillA + (fillB ^ flip) + the carry out, which alone decides whether the sum
+/// needs that word. out may be a or b: each index is read before it is written.
+inline Word addSignExtended(const Word* a, std::uint32_t countA, Word fillA, const Word* b,
+                            std::uint32_t countB, Word fillB, Word flip, Word* out,
+                            std::uint32_t width, Word carry) noexcept {
+    const std::uint32_t both = std::min({countA, countB, width});
+    carry = addVectors(a, b, flip, out, both, carry);
+    const Word flippedFillB = fillB ^ flip;
+    for (std::uint32_t i = both; i < width; ++i) {
+        const Word wordA = i < countA ? a[i] : fillA;
+        const Word wordB = i < countB ? b[i] ^ flip : flippedFillB;
+        out[i] = addWithCarry(wordA, wordB, carry);
+    }
+    return fillA + flippedFillB + carry;
+}
+
 /// out[0..count) = a[0..count) * factor + carry, word by word from the bottom; returns the
 /// final carry, which is below factor when carry is. out may be a. Where a 128-bit type
 /// exists, pairs of words are multiplied as one 64-bit number: half the steps.
