@@ -309,7 +309,6 @@ char* writeMagnitude(L* limbs, std::uint32_t used, std::uint32_t radix, Letters 
 /// value below 2^1024 times one chunk of digits. The caller stops multiplying in before that.
 class Accumulator {
     using Limb = word::Limb;
-    using Double = word::Wider<Limb>::type;
     static constexpr std::uint32_t BITS = 8 * sizeof(Limb);
 
 public:
