@@ -2,8 +2,8 @@
 #include <bigint/integer.h>
 
 #include "detail/invariant.h"
-#include "detail/limbs.h"
 #include "detail/limb_layout.h"
+#include "detail/limbs.h"
 #include "detail/word.h"
 #include "detail/word_arrays.h"
 

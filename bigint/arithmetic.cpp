@@ -46,7 +46,6 @@ using word::Word;
 
 namespace {
 
-
 /// result = a + b, or a - b = a + ~b + 1 when `subtracting`, in the fewest words. result may be
 /// a or b, as each word is read before it is written. Capacity overflow when the sum leaves the
 /// range; result then holds part of the sum, so an object that must stay untouched is not
@@ -56,7 +55,8 @@ namespace {
 /// over h words each operand is its words read unsigned plus its fill times 2^(32 h), so the sum
 /// is its h words plus (fillA + fillB + carry) 2^(32 h), a factor of -2 to 1 that the one word
 /// `top` holds exactly.
-inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result) {
+inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result,
+                    const CapacityOverflow& overflow) {
     operand::assertValid(a);
     operand::assertValid(b);
     const Word flip = subtracting ? ALL_ONES : 0;
@@ -73,15 +73,21 @@ inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& 
     }
     // At MAX_WORDS words the sum is in the range when `top` is the sign fill of the top word.
     if (top != word::fillOf(result.words[MAX_WORDS - 1])) {
-        raiseCapacityOverflow();
+        raiseCapacityOverflow(overflow);
     }
     operand::finishAt(result, MAX_WORDS - 1);
+}
+
+/// The message of a sum or a difference that leaves the range.
+const CapacityOverflow& sumOverflow(bool subtracting) noexcept {
+    return subtracting ? detail::outOfRange<detail::DIFFERENCE_OUT_OF_RANGE>()
+                       : detail::outOfRange<detail::SUM_OUT_OF_RANGE>();
 }
 
 /// a + b or a - b into a fresh object, which may hold anything when the fault strikes.
 BigInt sum(const BigInt& a, const BigInt& b, bool subtracting) {
     BigInt result;
-    sumInto(a, b, subtracting, result);
+    sumInto(a, b, subtracting, result, sumOverflow(subtracting));
     return result;
 }
 
@@ -91,13 +97,13 @@ BigInt sum(const BigInt& a, const BigInt& b, bool subtracting) {
 BigInt& addTo(BigInt& a, const BigInt& b, bool subtracting) {
     if (std::max(heldWords(a), heldWords(b)) == MAX_WORDS) {
         BigInt result;
-        sumInto(a, b, subtracting, result);
+        sumInto(a, b, subtracting, result, sumOverflow(subtracting));
         word::copyInBlocks(a.words, result.words, sizeof a.words);
         a.wordCount = result.wordCount;
         a.bitLength = result.bitLength;
         return a;
     }
-    sumInto(a, b, subtracting, a);
+    sumInto(a, b, subtracting, a, sumOverflow(subtracting));
     return a;
 }
 
@@ -113,7 +119,9 @@ BigInt operator-(const BigInt& a, const BigInt& b) {
 
 BigInt operator-(const BigInt& value) {
     // 0 - x: only -(-2^1023) lies outside the range.
-    return sum(BigInt(), value, true);
+    BigInt result;
+    sumInto(BigInt(), value, true, result, detail::outOfRange<detail::NEGATION_OUT_OF_RANGE>());
+    return result;
 }
 
 BigInt operator+(const BigInt& value) {
@@ -183,7 +191,7 @@ void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& r
     if (negative) {
         limbs::negateLimbs(product, held + 2, product);
     }
-    storeWords(product, held + 2, result);
+    storeWords(product, held + 2, result, detail::outOfRange<detail::PRODUCT_OUT_OF_RANGE>());
 }
 
 void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
@@ -207,7 +215,8 @@ void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
     const Magnitude& shorter = x.used >= y.used ? y : x;
     Limb product[2 * operand::MAGNITUDE_LIMBS];
     limbs::multiplySchoolbook(longer.limbs, longer.used, shorter.limbs, shorter.used, product);
-    operand::storeMagnitudeBlock(negative, product, x.used + y.used, result);
+    operand::storeMagnitudeBlock(negative, product, x.used + y.used, result,
+                                 detail::outOfRange<detail::PRODUCT_OUT_OF_RANGE>());
 }
 
 } // namespace
@@ -272,7 +281,8 @@ BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
     BigInt result;
     if (division.done) {
         operand::storeMagnitudeBlock(division.dividendNegative != division.divisorNegative,
-                                     division.quotient, division.quotientUsed, result);
+                                     division.quotient, division.quotientUsed, result,
+                                     detail::outOfRange<detail::QUOTIENT_OUT_OF_RANGE>());
     }
     return result;
 }
@@ -283,7 +293,8 @@ BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
     BigInt result;
     if (division.done) {
         operand::storeMagnitudeBlock(division.dividendNegative, division.remainder.limbs,
-                                     division.remainder.used, result);
+                                     division.remainder.used, result,
+                                     detail::outOfRange<detail::REMAINDER_OUT_OF_RANGE>());
     }
     return result;
 }
@@ -312,8 +323,7 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
         Limb* const q = division.quotient;
         // The + 1 stops at the first limb that does not wrap; a carry out of the top becomes a
         // limb above.
-        q[division.quotientUsed] =
-            limbs::incrementLimbs(q, division.quotientUsed, q, Limb{1});
+        q[division.quotientUsed] = limbs::incrementLimbs(q, division.quotientUsed, q, Limb{1});
         ++division.quotientUsed;
         const Magnitude& d = division.divisor;
         std::fill(r.limbs + r.used, r.limbs + d.used, Limb{0});
@@ -321,8 +331,10 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
         r.used = d.used;
     }
     operand::storeMagnitudeBlock(mixedSigns, division.quotient, division.quotientUsed,
-                                 result.quotient);
-    operand::storeMagnitudeBlock(division.divisorNegative, r.limbs, r.used, result.remainder);
+                                 result.quotient,
+                                 detail::outOfRange<detail::FLOOR_DIVIDE_OUT_OF_RANGE>());
+    operand::storeMagnitudeBlock(division.divisorNegative, r.limbs, r.used, result.remainder,
+                                 detail::outOfRange<detail::FLOOR_DIVIDE_OUT_OF_RANGE>());
     return result;
 }
 
@@ -340,7 +352,8 @@ BigInt abs(const BigInt& value) {
     Magnitude m;
     operand::readMagnitude(value, m);
     BigInt result;
-    operand::storeMagnitude(false, m.limbs, m.used, result);
+    operand::storeMagnitude(false, m.limbs, m.used, result,
+                            detail::outOfRange<detail::ABS_OUT_OF_RANGE>());
     return result;
 }
 

@@ -114,7 +114,8 @@ std::from_chars_result readNumber(const char* first, const char* digitsStart, co
         return {end, std::errc::result_out_of_range};
     }
     const Accumulator& magnitude = reader.magnitude();
-    operand::storeMagnitude(negative, magnitude.limbs(), magnitude.used(), value);
+    operand::storeMagnitude(negative, magnitude.limbs(), magnitude.used(), value,
+                            detail::outOfRange<detail::TEXT_OUT_OF_RANGE>());
     return {end, std::errc{}};
 }
 
@@ -207,7 +208,7 @@ BigInt BigInt::parse(std::string_view text, int base) {
         detail::throwPrototype<std::invalid_argument, NOT_AN_INTEGER>();
     }
     if (error == std::errc::result_out_of_range) {
-        raiseCapacityOverflow();
+        raiseCapacityOverflow(detail::outOfRange<detail::TEXT_OUT_OF_RANGE>());
     }
     return value;
 }
@@ -346,7 +347,8 @@ std::istream& operator>>(std::istream& stream, BigInt& value) {
             state |= ios_base::failbit;
         } else {
             const Accumulator& magnitude = reader.magnitude();
-            operand::storeMagnitude(negative, magnitude.limbs(), magnitude.used(), value);
+            operand::storeMagnitude(negative, magnitude.limbs(), magnitude.used(), value,
+                                    detail::outOfRange<detail::TEXT_OUT_OF_RANGE>());
         }
     } catch (...) {
         failWithException(stream);
@@ -393,11 +395,12 @@ BigInt operator""_big(const char* literal) {
     }
     reader.finish();
     if (reader.tooLarge() || !fitsRange(false, reader.magnitude())) {
-        raiseCapacityOverflow();
+        raiseCapacityOverflow(detail::outOfRange<detail::LITERAL_OUT_OF_RANGE>());
     }
     BigInt value;
     const Accumulator& magnitude = reader.magnitude();
-    operand::storeMagnitude(false, magnitude.limbs(), magnitude.used(), value);
+    operand::storeMagnitude(false, magnitude.limbs(), magnitude.used(), value,
+                            detail::outOfRange<detail::LITERAL_OUT_OF_RANGE>());
     return value;
 }
 

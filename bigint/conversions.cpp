@@ -3,8 +3,8 @@
 // way out.
 #include <bigint/integer.h>
 
-#include "detail/limbs.h"
 #include "detail/limb_layout.h"
+#include "detail/limbs.h"
 #include "detail/operand.h"
 #include "detail/raise.h"
 #include "detail/word.h"
@@ -27,7 +27,8 @@ using word::Word;
 
 namespace {
 
-constexpr char DOES_NOT_FIT[] = "bigint: the value does not fit the integer type it is converted to";
+constexpr char DOES_NOT_FIT[] =
+    "bigint: the value does not fit the integer type it is converted to";
 constexpr char NOT_FINITE[] = "bigint: a NaN or an infinity has no integer value";
 
 } // namespace
@@ -44,7 +45,7 @@ void detail::assignInteger(BigInt& value, std::uint64_t low, std::uint64_t high,
     Word words[WORD_ROOM] = {static_cast<Word>(low), static_cast<Word>(low >> 32),
                              static_cast<Word>(high), static_cast<Word>(high >> 32),
                              negative ? ALL_ONES : 0};
-    storeWords(words, 5, value); // never more than five words: no capacity overflow
+    storeWords(words, 5, value, detail::outOfRange<detail::INTEGER_OUT_OF_RANGE>()); // five words
 }
 
 detail::LowBits detail::lowBits(const BigInt& value) noexcept {
@@ -105,7 +106,8 @@ BigInt::BigInt(double value) {
     words[wordShift + 2] = bitShift == 0 ? 0 : static_cast<Word>(significand >> (64 - bitShift));
     Limb magnitude[operand::MAGNITUDE_LIMBS];
     word::toLimbs(words, MAX_WORDS, magnitude);
-    storeMagnitude(negative, magnitude, operand::MAGNITUDE_LIMBS, *this);
+    storeMagnitude(negative, magnitude, operand::MAGNITUDE_LIMBS, *this,
+                   detail::outOfRange<detail::FLOATING_OUT_OF_RANGE>());
 }
 
 double BigInt::toDouble() const noexcept {
@@ -147,6 +149,5 @@ double BigInt::toDouble() const noexcept {
         (exponent << FRACTION_BITS) + (significand & FRACTION_MASK) + (roundUp ? 1 : 0);
     return doubleOf(pattern | (negative ? std::uint64_t{1} << 63 : 0));
 }
-
 
 } // namespace bigint

@@ -58,8 +58,8 @@
 #include <bigint/integer.h>
 
 #include "detail/invariant.h"
-#include "detail/limbs.h"
 #include "detail/limb_layout.h"
+#include "detail/limbs.h"
 #include "detail/word.h"
 #include "detail/word_arrays.h"
 
@@ -111,7 +111,7 @@ void divideAsTheirWordsRead(const BigInt& dividend, const BigInt& divisor, BigIn
 
 /// Short division: p positive, d positive of at most 32 bits, results distinct from operands.
 void divideShort(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                  BigInt& remainder) {
+                 BigInt& remainder) {
     // The one-limb path of divideKnuth over the words that carry p; the words above them are
     // zero and give zero quotient words under a zero carry.
     const std::uint32_t used = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
@@ -167,7 +167,7 @@ void takeTopBits(const BigInt& dividend, std::uint32_t from, std::uint32_t count
 
 /// Restoring long division: p >= d > 2^32 - 1, both positive, results distinct from operands.
 void divideRestoring(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                BigInt& remainder) {
+                     BigInt& remainder) {
     // The gathering finds d's bits at the top of p, where p's top bit must be.
     if (!hasItsTopBit(dividend)) [[unlikely]] {
         divideAsTheirWordsRead(dividend, divisor, quotient, remainder);
@@ -218,7 +218,7 @@ constexpr std::int32_t KNUTH_DIVISOR_BITS = 990;
 /// Knuth's algorithm D: p >= d, 33 <= bits(d) <= KNUTH_DIVISOR_BITS, both positive, results
 /// distinct objects that are not operands. Values and shapes as divideRestoring would give.
 void divideKnuthShaped(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                    BigInt& remainder) {
+                       BigInt& remainder) {
     const auto divisorBits = static_cast<std::uint32_t>(divisor.bitLength);
     const std::uint32_t n = (divisorBits + 31) / 32; // significant divisor words, >= 2
     const std::uint32_t length = (static_cast<std::uint32_t>(dividend.bitLength) + 31) / 32;
@@ -285,7 +285,7 @@ void divideKnuthShaped(const BigInt& dividend, const BigInt& divisor, BigInt& qu
 /// Both operands positive, with the words their bitLength needs; results distinct objects that
 /// are not operands.
 void dividePositive(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                      BigInt& remainder) {
+                    BigInt& remainder) {
     // Each method divides by the divisor's top word or limb, which must not be zero.
     if (!hasItsTopBit(divisor)) [[unlikely]] {
         divideAsTheirWordsRead(dividend, divisor, quotient, remainder);

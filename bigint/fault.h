@@ -25,11 +25,15 @@ namespace bigint {
 /// The two integer faults.
 enum class Fault { CapacityOverflow, DivisionByZero };
 
-/// Thrown when an operation would need more than MAX_WORDS words.
+/// Thrown when an operation would need more than MAX_WORDS words. The specified layer's calls
+/// say so in those words; the value API names the operation and the range whose result left it
+/// ("bigint: operator*: the product lies outside the range -2^1023 .. 2^1023 - 1").
 class CapacityOverflow : public std::overflow_error {
 public:
     /// The exception with a message that names the capacity.
     CapacityOverflow();
+    /// The exception with `message`.
+    explicit CapacityOverflow(const char* message);
 };
 
 /// Thrown by `divide` for a zero divisor when no installed handler resumes it.

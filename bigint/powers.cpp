@@ -209,7 +209,7 @@ BigInt pow(const BigInt& base, std::uint32_t exponent) {
     auto keep = [&](std::uint32_t limbCount) {
         used = trimmed(next, limbCount);
         if (used > MAGNITUDE_LIMBS) {
-            raiseCapacityOverflow();
+            raiseCapacityOverflow(detail::outOfRange<detail::POW_OUT_OF_RANGE>());
         }
         std::copy_n(next, used, power);
     };
@@ -221,7 +221,7 @@ BigInt pow(const BigInt& base, std::uint32_t exponent) {
             keep(used + b.used);
         }
     }
-    return stored(negative, power, used);
+    return stored(negative, power, used, detail::outOfRange<detail::POW_OUT_OF_RANGE>());
 }
 
 BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus) {
@@ -254,7 +254,7 @@ BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus)
     } else {
         powerModulo(DividedResidues(m), b.limbs, e, result);
     }
-    return stored(false, result, m.used);
+    return stored(false, result, m.used, detail::outOfRange<detail::RESIDUE_OUT_OF_RANGE>());
 }
 
 } // namespace bigint

@@ -34,7 +34,6 @@ bool isValid(const BigInt& value) noexcept {
 
 } // namespace invariant
 
-
 BigInt::BigInt(const std::uint32_t* source, std::uint32_t count) {
     setWords(source, count);
 }

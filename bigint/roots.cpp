@@ -92,7 +92,7 @@ BigInt isqrt(const BigInt& value) {
         }
         std::copy_n(next, N, root);
     }
-    return stored(false, root, N);
+    return stored(false, root, N, detail::outOfRange<detail::ROOT_OUT_OF_RANGE>());
 }
 
 } // namespace bigint

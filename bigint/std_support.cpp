@@ -48,4 +48,3 @@ bigint::BigInt std::numeric_limits<bigint::BigInt>::lowest() noexcept {
 bigint::BigInt std::numeric_limits<bigint::BigInt>::max() noexcept {
     return fromTopWord(0x7FFFFFFFU, bigint::word::ALL_ONES);
 }
-

@@ -233,7 +233,8 @@ L multiplyAccumulateLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept
 /// overlap a or b. At up to 16 limbs a side one pass of multiply-accumulate per limb of b
 /// costs less than any splitting.
 template <class L>
-void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std::uint32_t nb, L* out) noexcept {
+void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
+                        L* out) noexcept {
     out[na] = multiplyLimb(a, na, b[0], out);
     for (std::uint32_t j = 1; j < nb; ++j) {
         out[na + j] = multiplyAccumulateLimb(a, na, b[j], out + j);
@@ -252,7 +253,7 @@ inline constexpr std::uint32_t KARATSUBA_MAX_LIMBS = 40;
 /// out[0..max(na, nb) + 1) = a[0..na) + b[0..nb); returns that length. out may be a or b.
 template <class L>
 std::uint32_t addUnequalLimbs(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
-                         L* out) noexcept {
+                              L* out) noexcept {
     if (na < nb) {
         std::swap(a, b);
         std::swap(na, nb);

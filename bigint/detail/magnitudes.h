@@ -42,16 +42,17 @@ inline void setLimb(Magnitude& value, Limb limb) noexcept {
     value.used = limb != 0 ? 1 : 0;
 }
 
-inline BigInt stored(bool negative, const Limb* limbs, std::uint32_t used) {
+inline BigInt stored(bool negative, const Limb* limbs, std::uint32_t used,
+                     const CapacityOverflow& overflow) {
     BigInt result;
-    operand::storeMagnitude(negative, limbs, used, result);
+    operand::storeMagnitude(negative, limbs, used, result, overflow);
     return result;
 }
 
 /// The quotient of `dividend` (at most 2 MAGNITUDE_LIMBS limbs, overwritten by the remainder)
 /// and a non-zero `divisor`, trimmed, in quotient[0..).
 inline std::uint32_t quotientOf(Limb* dividend, std::uint32_t length, const Magnitude& divisor,
-                          Limb* quotient) noexcept {
+                                Limb* quotient) noexcept {
     length = trimmed(dividend, length);
     if (length < divisor.used) {
         return 0;

@@ -110,7 +110,8 @@ struct Widths {
 
 /// The widths of the value whose magnitude is limbs[0..used), used >= 1 with a non-zero top
 /// limb; raises capacity overflow where the value does not fit the type.
-Widths signedWidth(bool negative, const Limb* limbs, std::uint32_t used) {
+Widths signedWidth(bool negative, const Limb* limbs, std::uint32_t used,
+                   const CapacityOverflow& overflow) {
     constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
     const Limb top = limbs[used - 1];
     const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(top);
@@ -121,20 +122,21 @@ Widths signedWidth(bool negative, const Limb* limbs, std::uint32_t used) {
                                std::all_of(limbs, limbs + used - 1, [](Limb l) { return l == 0; });
     const std::uint32_t width = negativePower ? bits : bits + 1;
     if (width > 32 * MAX_WORDS) {
-        raiseCapacityOverflow();
+        raiseCapacityOverflow(overflow);
     }
     return {bits, width};
 }
 
 } // namespace
 
-void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result) {
+void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
+                    const CapacityOverflow& overflow) {
     used = trimmed(limbs, used);
     if (used == 0) {
         result.setInt(0);
         return;
     }
-    const auto [bits, width] = signedWidth(negative, limbs, used);
+    const auto [bits, width] = signedWidth(negative, limbs, used, overflow);
     // From here the value fits, and its words go straight into the result. The top word may
     // lie one above the magnitude's limbs (a positive value of 64 bits needs a third word).
     const std::uint32_t count = (width + 31) / 32;
@@ -151,14 +153,14 @@ void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt
         negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits);
 }
 
-
-void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result) {
+void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
+                         const CapacityOverflow& overflow) {
     used = trimmed(limbs, used);
     if (used == 0) {
         result.setInt(0);
         return;
     }
-    const auto [bits, width] = signedWidth(negative, limbs, used);
+    const auto [bits, width] = signedWidth(negative, limbs, used, overflow);
     // The value fits, so used <= MAGNITUDE_LIMBS: one block of MAGNITUDE_LIMBS limbs carries
     // it, with whatever the buffer holds above, which lands above the result's wordCount.
     const std::uint32_t count = (width + 31) / 32;

@@ -26,8 +26,8 @@
 #include "invariant.h"
 #include "limb_layout.h"
 #include "limbs.h"
-#include "word_arrays.h"
 #include "word.h"
+#include "word_arrays.h"
 
 #include <algorithm>
 #include <bit>
@@ -99,9 +99,10 @@ bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept;
 using limbs::trimmed;
 
 /// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
-/// allowed; -0 is 0). Capacity overflow when the value lies outside the range. The limbs must
-/// not lie in `result`.
-void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result);
+/// allowed; -0 is 0). Capacity overflow, raised with `overflow` (detail::outOfRange), when the
+/// value lies outside the range. The limbs must not lie in `result`.
+void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
+                    const CapacityOverflow& overflow);
 
 /// Sets the fewest words and the size code of a result whose words[0..top] hold a two's-
 /// complement number, its sign bit 31 of words[top], top < MAX_WORDS: the words at the top that
@@ -122,19 +123,21 @@ inline void finishAt(BigInt& result, std::uint32_t top) noexcept {
 /// which may be read, written or not: the words go to the result as one copy of fixed length
 /// (see the top of this header), and a negative value is negated on limbs, half the steps of
 /// words.
-void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result);
+void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
+                         const CapacityOverflow& overflow);
 
 /// result = the two's-complement number words[0..count), its sign bit 31 of words[count - 1],
 /// 1 <= count <= WORD_ROOM. Capacity overflow when the value lies outside the range. `words`
 /// must be readable up to MAX_WORDS words at least, whatever `count` is, and must not lie in
 /// `result`.
-inline void storeWords(const Word* words, std::uint32_t count, BigInt& result) {
+inline void storeWords(const Word* words, std::uint32_t count, BigInt& result,
+                       const CapacityOverflow& overflow) {
     assert(count >= 1 && count <= WORD_ROOM);
     // Above MAX_WORDS the words must be the sign fill of word MAX_WORDS - 1.
     const Word fill = word::fillOf(words[MAX_WORDS - 1]);
     for (std::uint32_t i = MAX_WORDS; i < count; ++i) {
         if (words[i] != fill) {
-            raiseCapacityOverflow();
+            raiseCapacityOverflow(overflow);
         }
     }
     word::copyInBlocks(result.words, words, sizeof result.words);

@@ -37,6 +37,8 @@ CapacityOverflow::CapacityOverflow()
     : std::overflow_error("bigint: capacity overflow: the value needs more than 32 words "
                           "(1024 bits)") {}
 
+CapacityOverflow::CapacityOverflow(const char* message) : std::overflow_error(message) {}
+
 DivisionByZero::DivisionByZero() : std::domain_error("bigint: division by zero") {}
 
 FaultHandler setFaultHandler(FaultHandler handler) noexcept {
@@ -46,8 +48,12 @@ FaultHandler setFaultHandler(FaultHandler handler) noexcept {
 }
 
 void raiseCapacityOverflow() {
+    raiseCapacityOverflow(detail::prototype<CapacityOverflow>);
+}
+
+void raiseCapacityOverflow(const CapacityOverflow& prototype) {
     callHandler(Fault::CapacityOverflow);
-    detail::throwPrototype<CapacityOverflow>();
+    throw prototype;
 }
 
 void raiseDivisionByZero() {

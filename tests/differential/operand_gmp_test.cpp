@@ -8,6 +8,9 @@
 namespace bigint::testing {
 namespace {
 
+/// The message is not what these tests check.
+const CapacityOverflow overflow("the value is outside the range");
+
 using operand::Limb;
 using operand::Magnitude;
 using word::Word;
@@ -109,10 +112,10 @@ TEST(Operand, StoresInTheFewestWordsAndRaisesExactlyOutsideTheRange) {
         BigInt result = occupied();
         const BigInt before = result;
         if (inRange(value)) {
-            operand::storeMagnitude(value < 0, limbs.data(), limbCount, result);
+            operand::storeMagnitude(value < 0, limbs.data(), limbCount, result, overflow);
             EXPECT_TRUE(isValue(result, value)) << what;
         } else {
-            EXPECT_THROW(operand::storeMagnitude(value < 0, limbs.data(), limbCount, result),
+            EXPECT_THROW(operand::storeMagnitude(value < 0, limbs.data(), limbCount, result, overflow),
                          CapacityOverflow)
                 << what;
             EXPECT_TRUE(sameRepresentation(result, before)) << what;
@@ -130,10 +133,10 @@ TEST(Operand, StoresInTheFewestWordsAndRaisesExactlyOutsideTheRange) {
             words.resize(std::max(count, MAX_WORDS), 0x5A5A5A5AU);
             result = occupied();
             if (inRange(value)) {
-                operand::storeWords(words.data(), count, result);
+                operand::storeWords(words.data(), count, result, overflow);
                 EXPECT_TRUE(isValue(result, value)) << what << " from " << count << " words";
             } else {
-                EXPECT_THROW(operand::storeWords(words.data(), count, result), CapacityOverflow)
+                EXPECT_THROW(operand::storeWords(words.data(), count, result, overflow), CapacityOverflow)
                     << what;
                 EXPECT_TRUE(sameRepresentation(result, before)) << what;
             }
@@ -144,7 +147,7 @@ TEST(Operand, StoresInTheFewestWordsAndRaisesExactlyOutsideTheRange) {
 TEST(Operand, NegativeZeroIsZero) {
     const Limb zeros[operand::MAGNITUDE_LIMBS] = {};
     BigInt result = occupied();
-    operand::storeMagnitude(true, zeros, 3, result);
+    operand::storeMagnitude(true, zeros, 3, result, overflow);
     EXPECT_TRUE(isValue(result, 0));
 }
 
