@@ -132,6 +132,7 @@ BigInt extreme(bool negative) {
 
 constexpr char NOT_AN_INTEGER[] = "bigint: BigInt::parse: the text is not an integer in the base";
 constexpr char INVALID_BASE[] = "bigint: BigInt::parse: the base is not between 2 and 36";
+constexpr char INVALID_RADIX[] = "bigint: BigInt::toString: the radix is not between 2 and 36";
 constexpr char NOT_AN_INTEGER_LITERAL[] = "bigint: _big: not an integer literal";
 
 // --- Streams --------------------------------------------------------------------------------
@@ -174,7 +175,9 @@ bool putText(std::streambuf& buffer, const char* first, const char* last) {
 // --- toChars, fromChars, parse, toString ------------------------------------------------------
 
 std::to_chars_result toChars(char* first, char* last, const BigInt& value, int base) {
-    assert(isValidRadix(static_cast<std::uint32_t>(base)) && "base must be 2 to 36");
+    if (!isValidRadix(static_cast<std::uint32_t>(base))) {
+        return {first, std::errc::invalid_argument};
+    }
     char text[TEXT_ROOM];
     char* const end = text + sizeof text;
     const char* const start =
@@ -188,7 +191,9 @@ std::to_chars_result toChars(char* first, char* last, const BigInt& value, int b
 }
 
 std::from_chars_result fromChars(const char* first, const char* last, BigInt& value, int base) {
-    assert(isValidRadix(static_cast<std::uint32_t>(base)) && "base must be 2 to 36");
+    if (!isValidRadix(static_cast<std::uint32_t>(base))) {
+        return {first, std::errc::invalid_argument};
+    }
     const bool negative = first != last && *first == '-';
     const char* const digitsStart = negative ? first + 1 : first;
     if (base == 10) {
@@ -214,11 +219,8 @@ BigInt BigInt::parse(std::string_view text, int base) {
 }
 
 std::string BigInt::toString(std::uint32_t radix) const {
-    if (isZero()) {
-        return "0";
-    }
     if (!isValidRadix(radix)) {
-        return {};
+        detail::throwPrototype<std::invalid_argument, INVALID_RADIX>();
     }
     char text[TEXT_ROOM];
     char* const end = text + sizeof text;

@@ -11,13 +11,15 @@
 namespace bigint {
 
 /// As std::to_chars for the built-in integers: '-' for a negative value, then the digits of the
-/// magnitude in `base` (2 to 36, asserted) with small letters, no prefix and no terminator.
-/// errc::value_too_large, with ptr == last, when [first, last) is too short.
+/// magnitude in `base` with small letters, no prefix and no terminator. errc::value_too_large,
+/// with ptr == last, when [first, last) is too short; errc::invalid_argument, with ptr == first
+/// and nothing written, for a base outside 2 to 36.
 std::to_chars_result toChars(char* first, char* last, const BigInt& value, int base = 10);
 
 /// As std::from_chars for the built-in integers: an optional '-', then the longest run of
-/// digits of `base` (2 to 36, asserted; letters in either case), with no whitespace, '+' or
-/// prefix. errc::invalid_argument with ptr == first when there is no digit;
+/// digits of `base` (letters in either case), with no whitespace, '+' or prefix.
+/// errc::invalid_argument with ptr == first when there is no digit or the base lies outside 2
+/// to 36;
 /// errc::result_out_of_range, with ptr past the digits, when the value lies outside
 /// -2^1023 .. 2^1023 - 1. A run is read to its end however long, in bounded work and memory.
 /// `value` is changed only on success, and then holds the fewest words.

@@ -232,7 +232,7 @@ struct BigInt {
     void toText(char* buffer, std::uint32_t radix) const;
 
     /// The text of toText, as a std::string (this one allocates), for every value including
-    /// -2^1023.
+    /// -2^1023; a radix outside 2 to 36 raises std::invalid_argument.
     [[nodiscard]] std::string toString(std::uint32_t radix = 10) const;
 
     /// The whole of `text` as fromChars reads it (chars.h): an optional '-', then digits of
@@ -290,7 +290,8 @@ void multiply(const BigInt& a, const BigInt& b, BigInt& result);
 /// for -2^1023 as an operand.
 void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, BigInt& remainder);
 
-// --- Conversions: definitions of the templates above ----------------------------------------------------------------------------
+// --- Conversions: definitions of the templates above
+// ----------------------------------------------------------------------------
 
 namespace detail {
 
@@ -357,4 +358,3 @@ template <Integral T> T BigInt::to() const {
 }
 
 } // namespace bigint
-

@@ -35,8 +35,9 @@ struct ExtendedGcd {
 /// |b| = 2 gcd, and y = sgn(b) when a = 0 or |a| = 2 gcd.
 [[nodiscard]] ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b);
 
-/// base^exponent, with pow(x, 0) = 1 (also for x = 0).
-[[nodiscard]] BigInt pow(const BigInt& base, std::uint32_t exponent);
+/// base^exponent, with pow(x, 0) = 1 (also for x = 0); a negative exponent raises
+/// std::domain_error.
+[[nodiscard]] BigInt pow(const BigInt& base, std::int64_t exponent);
 
 /// base^exponent modulo |modulus|, in [0, |modulus|) (as GMP's mpz_powm). A negative exponent
 /// takes the inverse of base: std::domain_error where none exists. A zero modulus is division

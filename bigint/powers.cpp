@@ -33,6 +33,8 @@ using word::Limb;
 
 namespace {
 
+constexpr char NEGATIVE_EXPONENT[] = "bigint: pow: a negative exponent has no integer power";
+
 // --- Modular powers ---------------------------------------------------------------------------
 
 /// Residues modulo an odd m in Montgomery's form x R mod m, R = 2^Nn for m of n limbs: the
@@ -190,7 +192,11 @@ void powerModulo(const Residues& residues, const Limb* base, const Magnitude& e,
 
 } // namespace
 
-BigInt pow(const BigInt& base, std::uint32_t exponent) {
+BigInt pow(const BigInt& base, std::int64_t signedExponent) {
+    if (signedExponent < 0) {
+        detail::throwPrototype<std::domain_error, NEGATIVE_EXPONENT>();
+    }
+    const auto exponent = static_cast<std::uint64_t>(signedExponent);
     Magnitude b;
     const bool negative = operand::readMagnitude(base, b) && exponent % 2 == 1;
     if (exponent == 0) {
@@ -200,8 +206,8 @@ BigInt pow(const BigInt& base, std::uint32_t exponent) {
         return BigInt();
     }
     // Left to right: the power runs through base^p for the prefixes p of the exponent, none
-    // above the result, so one that reaches 2^1024 is an overflow already (for either sign),
-    // and no more than 32 squarings are ever made.
+    // above the result, so one that reaches 2^1024 is an overflow already (for either sign):
+    // unless |base| is 1, no more than 11 squarings are ever made.
     Limb power[PRODUCT_LIMBS] = {};
     Limb next[PRODUCT_LIMBS];
     std::copy_n(b.limbs, b.used, power);

@@ -173,6 +173,24 @@ TEST(FromChars, TableOfTextsAndErrors) {
     }
 }
 
+TEST(CharsConversions, ABaseOutsideTwoToThirtySixIsAnInvalidArgumentNeverALoop) {
+    const std::string text = "12";
+    for (const int base : {0, 1, -1, 37, -36, 1000, std::numeric_limits<int>::min()}) {
+        char buffer[8] = "xxxxxxx";
+        const auto written = toChars(buffer, buffer + sizeof buffer, BigInt(12), base);
+        EXPECT_EQ(written.ec, std::errc::invalid_argument) << base;
+        EXPECT_EQ(written.ptr, buffer) << base;
+        EXPECT_EQ(std::string(buffer), "xxxxxxx") << "wrote in base " << base;
+
+        BigInt value = 7;
+        const auto read = fromChars(text.data(), text.data() + text.size(), value, base);
+        EXPECT_EQ(read.ec, std::errc::invalid_argument) << base;
+        EXPECT_EQ(read.ptr, text.data()) << base;
+        EXPECT_EQ(value, 7) << "changed in base " << base;
+        EXPECT_THROW((void)BigInt::parse(text, base), std::invalid_argument) << base;
+    }
+}
+
 TEST(FromChars, ReadsOnlyUpToLast) {
     const std::string_view text = "-12345";
     BigInt value;
@@ -245,13 +263,13 @@ TEST(Parse, TheWholeTextOrAnError) {
     EXPECT_EQ(faultsSeen, 2);
 }
 
-TEST(ToString, CapitalsZeroInAnyRadixEmptyForAnInvalidOneAndEveryValue) {
+TEST(ToString, CapitalsEveryValueAndRefusesAnInvalidRadix) {
     EXPECT_EQ(BigInt(-255).toString(16), "-FF");
     EXPECT_EQ(BigInt(35).toString(36), "Z");
     for (const std::uint32_t radix : {0U, 1U, 37U, 4294967295U}) {
-        EXPECT_EQ(BigInt(0).toString(radix), "0");
-        EXPECT_EQ(BigInt(5).toString(radix), "");
-        EXPECT_EQ(extreme(true).toString(radix), "");
+        EXPECT_THROW((void)BigInt(0).toString(radix), std::invalid_argument) << radix;
+        EXPECT_THROW((void)BigInt(5).toString(radix), std::invalid_argument) << radix;
+        EXPECT_THROW((void)extreme(true).toString(radix), std::invalid_argument) << radix;
     }
     // -2^1023, which toText cannot write, has a text here too.
     EXPECT_EQ(extreme(true).toString(2), minus("1" + std::string(1023, '0')));

@@ -187,6 +187,11 @@ TEST(Numeric, DomainErrors) {
     EXPECT_THROW(static_cast<void>(inverseMod(BigInt(0), BigInt(5))), std::domain_error);
     EXPECT_THROW(static_cast<void>(powMod(BigInt(6), BigInt(-1), BigInt(9))), std::domain_error);
     EXPECT_THROW(static_cast<void>(isqrt(BigInt(-1))), std::domain_error);
+    // A negative exponent is an error, not a huge unsigned one.
+    EXPECT_THROW(static_cast<void>(pow(BigInt(2), -1)), std::domain_error);
+    EXPECT_THROW(static_cast<void>(pow(BigInt(1), -1)), std::domain_error);
+    EXPECT_THROW(static_cast<void>(pow(BigInt(0), INT64_MIN)), std::domain_error);
+    expectValue(pow(BigInt(-1), INT64_MAX), BigInt(-1), "pow(-1, 2^63 - 1)");
     // Modulo 1 every value has the inverse 0.
     expectValue(powMod(BigInt(0), BigInt(-1), BigInt(1)), BigInt(0), "powMod(0, -1, 1)");
 }

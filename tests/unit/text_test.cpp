@@ -715,7 +715,7 @@ TEST(TextConvenience, ToStringAndStreamAgreeWithToText) {
         std::ostringstream stream;
         stream << value;
         EXPECT_EQ(stream.str(), *decimal);
-        for (const std::uint32_t radix : {0U, 2U, 7U, 16U, 36U, 37U}) {
+        for (const std::uint32_t radix : {2U, 7U, 16U, 36U}) {
             EXPECT_EQ(value.toString(radix), writeText(value, radix));
         }
     }
