@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "dialogue.h"
+#include "integer_text.h"
 #include "version.h"
 
 #include <cstddef>
@@ -37,10 +38,6 @@ constexpr std::string_view HELP_TEXT =
     "  42\t = 2 * 21 + 0...\n"
     "  The answer is 21\n"
     "  Bezout's identity: 21 = -2 * 252 + 5 * 105\n";
-
-bool isDigit(char character) {
-    return character >= '0' && character <= '9';
-}
 
 /// An argument that is read as an option while options are read: '-' and then anything but a
 /// digit, so that a negative integer never is one.

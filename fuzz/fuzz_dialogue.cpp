@@ -7,7 +7,8 @@
 // a complete run has the reference's lines and nothing on the error stream; an integer beyond
 // the range -2^1023 .. 2^1023 - 1 writes no more than the prompt and the too-large line; a run
 // that reaches -2^1023 / -1 writes the steps before it and its line; a usage error writes two
-// lines to the error stream and nothing else; help and version write their text.
+// lines to the error stream and nothing else; help and version write their text. No run
+// raises a fault inside the library.
 #include "oracle.h"
 
 #include <program/transcript.h>
@@ -117,6 +118,14 @@ std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+/// Faults raised inside the library during a run: the program gives each call to the layer
+/// that can take its values, so there must be none.
+int faults = 0;
+
+void countFault(bigint::Fault) {
+    ++faults;
+}
+
 } // namespace
 } // namespace fuzz
 
@@ -134,7 +143,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream errors;
+    faults = 0;
+    const bigint::FaultHandler previous = bigint::setFaultHandler(countFault);
     const int status = euclid::runCommandLine(views, in, out, errors);
+    bigint::setFaultHandler(previous);
+    if (faults != 0) {
+        fail("the run raised " + std::to_string(faults) + " faults");
+    }
     const Expected expected = expectedOf(arguments, input);
     const std::string written = out.str();
     const std::string complaints = errors.str();
