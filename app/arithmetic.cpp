@@ -11,17 +11,20 @@
 namespace euclid {
 namespace {
 
-/// The decimal digits of 2^exponent + 1, worked out by doubling a decimal number digit by
-/// digit: DIGITS must be its exact number of digits.
+/// The decimal digits of 2^exponent + 1, worked out by multiplying a decimal number digit by
+/// digit, by 2^16 at a time (few enough steps for any compiler's constant evaluation): DIGITS
+/// must be its exact number of digits.
 template <std::size_t DIGITS> constexpr std::array<char, DIGITS> powerOfTwoPlusOne(int exponent) {
     std::array<char, DIGITS> digits{}; // least significant first, as values 0 to 9
     digits[0] = 1;
-    for (int doubling = 0; doubling < exponent; ++doubling) {
-        int carry = 0;
+    constexpr int STEP = 16;
+    for (int left = exponent; left > 0; left -= STEP) {
+        const int factor = 1 << (left < STEP ? left : STEP);
+        int carry = 0; // below the factor
         for (char& digit : digits) {
-            const int twice = 2 * digit + carry;
-            digit = static_cast<char>(twice % 10);
-            carry = twice / 10;
+            const int product = digit * factor + carry;
+            digit = static_cast<char>(product % 10);
+            carry = product / 10;
         }
     }
     digits[0] += 1; // 2^exponent ends in 2, 4, 6 or 8: no carry
