@@ -170,11 +170,11 @@ enum class TokenEnd {
     Left,
 };
 
-/// Reads the next whitespace-delimited token and parses its number into `value`; an ended or
-/// failed input gives empty text, which is zero. A token is the number it starts with (an
-/// optional '-' and a run of digits), so only that is kept (IntegerText drops the leading
-/// zeros, which never count); with TokenEnd::Read the rest of the token is read and dropped,
-/// however long it is.
+/// Reads the next whitespace-delimited token and parses its number into `value`; an ended
+/// input gives empty text, which is zero (a failed one throws, or leaves the stream bad). A token
+/// is the number it starts with (an optional '-' and a run of digits), so only that is kept
+/// (IntegerText drops the leading zeros, which never count); with TokenEnd::Read the rest of the
+/// token is read and dropped, however long it is.
 ///
 /// Returns false, with the token read no further, as soon as its number is known to be
 /// beyond the range: at its first significant digit past MAX_DIGITS, or where the digits of a
