@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "dialogue.h"
+#include "integer_text.h"
 #include "version.h"
 
 #include <cstddef>
@@ -27,7 +28,8 @@ constexpr std::string_view HELP_TEXT =
     "  --              end the options\n"
     "\n"
     "Exit status: 0 when the run completed; 1 when an integer is beyond the range,\n"
-    "the run reaches -2^1023 / -1, or standard output fails; 2 for a usage error.\n"
+    "the run reaches -2^1023 / -1, or standard input or output fails; 2 for a\n"
+    "usage error.\n"
     "\n"
     "Example:\n"
     "  $ euclid --extended 252 105\n"
@@ -37,10 +39,6 @@ constexpr std::string_view HELP_TEXT =
     "  42\t = 2 * 21 + 0...\n"
     "  The answer is 21\n"
     "  Bezout's identity: 21 = -2 * 252 + 5 * 105\n";
-
-bool isDigit(char character) {
-    return character >= '0' && character <= '9';
-}
 
 /// An argument that is read as an option while options are read: '-' and then anything but a
 /// digit, so that a negative integer never is one.
@@ -55,25 +53,84 @@ template <class... Pieces> int writeOutput(std::ostream& output, const Pieces&..
     return output ? EXIT_COMPLETE : EXIT_WRITE_ERROR;
 }
 
-/// An argument as a usage error shows it, between single quotes: a control character (a
-/// newline, say, or the escape that starts a terminal's command) as \xHH and a backslash as
-/// \\, so that the message stays one line and the terminal shows it as it is.
+/// The length of the valid UTF-8 sequence at the start of `text` (not empty): 1 to 4, or 0
+/// when its first byte starts none. Valid means the shortest form of a code point up to
+/// U+10FFFF other than a surrogate: the second byte's range depends on the first, and every
+/// later byte is 0x80 to 0xBF.
+std::size_t validSequenceLength(std::string_view text) {
+    const auto byte = [text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned secondLow = 0x80;
+    unsigned secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        secondLow = lead == 0xE0 ? 0xA0 : secondLow;   // no overlong form
+        secondHigh = lead == 0xED ? 0x9F : secondHigh; // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        secondLow = lead == 0xF0 ? 0x90 : secondLow;   // no overlong form
+        secondHigh = lead == 0xF4 ? 0x8F : secondHigh; // nothing above U+10FFFF
+    } else {
+        return 0; // a continuation byte, an overlong lead (0xC0, 0xC1), or 0xF5 and above
+    }
+    if (text.size() < length || byte(1) < secondLow || byte(1) > secondHigh) {
+        return 0;
+    }
+    for (std::size_t at = 2; at < length; ++at) {
+        if ((byte(at) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+/// A code point that a terminal may take for a command: a C0 control, DEL or a C1 control
+/// (U+0080 to U+009F, whose UTF-8 form is 0xC2 and 0x80 to 0x9F).
+bool isControl(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) {
+        return lead < 0x20 || lead == 0x7F;
+    }
+    return sequence.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+}
+
+/// An argument as a usage error shows it, between single quotes: each byte of a control
+/// character (a newline, say, or the CSI that starts a terminal's command) and each byte that
+/// is not part of valid UTF-8 as \xHH, and a backslash as \\, so that the message stays one
+/// line and the terminal shows it as it is. Other characters, such as é, are written as they
+/// are.
 struct Quoted {
     std::string_view argument;
 };
 
-std::ostream& operator<<(std::ostream& stream, Quoted quoted) {
+/// Writes each byte as \xHH.
+void writeEscaped(std::ostream& stream, std::string_view bytes) {
     constexpr char HEX[] = "0123456789ABCDEF";
-    stream << '\'';
-    for (const char character : quoted.argument) {
+    for (const char character : bytes) {
         const auto code = static_cast<unsigned char>(character);
-        if (code < 0x20 || code == 0x7F) {
-            stream << "\\x" << HEX[code >> 4] << HEX[code & 0xF];
-        } else if (character == '\\') {
+        stream << "\\x" << HEX[code >> 4] << HEX[code & 0xF];
+    }
+}
+
+std::ostream& operator<<(std::ostream& stream, Quoted quoted) {
+    stream << '\'';
+    for (std::string_view rest = quoted.argument; !rest.empty();) {
+        const std::size_t length = validSequenceLength(rest);
+        const std::string_view sequence = rest.substr(0, length == 0 ? 1 : length);
+        if (length == 0 || isControl(sequence)) {
+            writeEscaped(stream, sequence);
+        } else if (sequence == "\\") {
             stream << "\\\\";
         } else {
-            stream << character;
+            stream << sequence;
         }
+        rest.remove_prefix(sequence.size());
     }
     return stream << '\'';
 }

@@ -25,8 +25,9 @@ inline constexpr int EXIT_USAGE = 2;
 /// first integer or "--"; help and version act as soon as they are met, so that what follows
 /// them does not matter. A usage error writes two lines to `errors`, writes nothing to `output`
 /// and returns EXIT_USAGE: the first line begins "euclid: " and names the problem, with the
-/// argument at fault between single quotes (its control characters as \xHH and its
-/// backslashes doubled, so that the line stays one line), the second is
+/// argument at fault between single quotes (each byte of its C0 and C1 control characters
+/// and each byte that is not valid UTF-8 as \xHH, and its backslashes doubled, so that the
+/// line stays one line and shows as it is), the second is
 /// "Try 'euclid --help'.". Every other status is the one the run returns.
 int runCommandLine(std::span<const std::string_view> arguments, std::istream& input,
                    std::ostream& output, std::ostream& errors);

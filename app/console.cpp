@@ -11,6 +11,7 @@
 #include <io.h>
 #include <sys/stat.h>
 #else
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,7 +20,7 @@ namespace euclid {
 namespace {
 
 // The few descriptor calls, one set per platform. Each returns what its system call does:
-// a count of bytes, or -1 with errno set.
+// a count of bytes or an offset, or -1 with errno set.
 
 #if defined(_WIN32)
 
@@ -46,6 +47,10 @@ bool seekBack(int descriptor, std::int64_t count) {
     return _lseeki64(descriptor, -count, SEEK_CUR) != -1;
 }
 
+std::int64_t currentOffset(int descriptor) {
+    return _lseeki64(descriptor, 0, SEEK_CUR);
+}
+
 #else
 
 bool isRegularFile(int descriptor) {
@@ -55,12 +60,25 @@ bool isRegularFile(int descriptor) {
 
 void prepareForGivingBack(int) {}
 
+/// A signal that interrupts the read, and a descriptor in non-blocking mode that has nothing
+/// yet, are no failures: the read waits until there is something to read.
 std::int64_t readSome(int descriptor, char* into, std::size_t size) {
-    ssize_t got;
-    do {
-        got = ::read(descriptor, into, size);
-    } while (got < 0 && errno == EINTR);
-    return got;
+    for (;;) {
+        const ssize_t got = ::read(descriptor, into, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return -1;
+        }
+        pollfd readable{descriptor, POLLIN, 0};
+        if (::poll(&readable, 1, -1) < 0 && errno != EINTR) {
+            return -1;
+        }
+    }
 }
 
 std::int64_t writeSome(int descriptor, const char* from, std::size_t size) {
@@ -75,7 +93,15 @@ bool seekBack(int descriptor, std::int64_t count) {
     return ::lseek(descriptor, static_cast<off_t>(-count), SEEK_CUR) != -1;
 }
 
+std::int64_t currentOffset(int descriptor) {
+    return ::lseek(descriptor, 0, SEEK_CUR);
+}
+
 #endif
+
+/// Thrown by a stream buffer whose read failed: the stream that called it turns it into
+/// badbit.
+struct ReadFailed {};
 
 } // namespace
 
@@ -89,14 +115,31 @@ DescriptorInput::DescriptorInput(int descriptor) noexcept
 
 DescriptorInput::int_type DescriptorInput::underflow() {
     if (gptr() == egptr()) {
-        // A read error ends the input as its end does: the tokens not read are empty.
-        const std::int64_t got = readSome(descriptor_, buffer_, BUFFER_SIZE);
-        if (got <= 0) {
+        // Once failed, the input stays failed: nothing after the failure can be trusted.
+        const std::int64_t got = failed_ ? -1 : readSome(descriptor_, buffer_, BUFFER_SIZE);
+        if (got < 0) {
+            if (!failed_) {
+                failed_ = true;
+                error_ = errno;
+            }
+            throw ReadFailed{};
+        }
+        if (got == 0) {
             return traits_type::eof();
         }
         setg(buffer_, buffer_, buffer_ + got);
     }
     return traits_type::to_int_type(*gptr());
+}
+
+DescriptorInput::pos_type DescriptorInput::seekoff(off_type offset, std::ios::seekdir direction,
+                                                   std::ios::openmode which) {
+    const pos_type none(off_type(-1));
+    if (!regularFile_ || offset != 0 || direction != std::ios::cur || which != std::ios::in) {
+        return none;
+    }
+    const std::int64_t offsetOfRead = currentOffset(descriptor_);
+    return offsetOfRead < 0 ? none : pos_type(off_type(offsetOfRead - (egptr() - gptr())));
 }
 
 void DescriptorInput::giveBack() noexcept {
@@ -159,6 +202,11 @@ int Console::finish(int status) {
         errors_ << '\n';
         errors_.flush();
         status = EXIT_WRITE_ERROR;
+    }
+    if (inputBuffer_.failed()) {
+        errors_ << READ_ERROR_MESSAGE << ": " << std::strerror(inputBuffer_.error()) << '\n';
+        errors_.flush();
+        status = EXIT_READ_ERROR;
     }
     inputBuffer_.giveBack();
     return status;

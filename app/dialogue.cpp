@@ -1,16 +1,16 @@
 #include "dialogue.h"
 
+#include "arithmetic.h"
+#include "integer_text.h"
 #include "steps.h"
 
 #include <bigint/bigint.h>
 
 #include <cassert>
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <istream>
 #include <ostream>
-#include <span>
 #include <string_view>
 
 namespace euclid {
@@ -160,58 +160,27 @@ bool isSeparator(int character) {
            character == '\v' || character == '\f';
 }
 
-bool isDigit(int character) {
-    return character >= '0' && character <= '9';
-}
-
-/// The part of a token or an argument that makes its value, in a buffer on the stack: the
-/// sign and the significant digits of its number, as NUL-terminated text.
-class Token {
-public:
-    void clear() noexcept { length_ = 0; }
-    void push(char character) noexcept {
-        assert(length_ < CAPACITY);
-        text_[length_++] = character;
-    }
-    [[nodiscard]] const char* text() noexcept {
-        text_[length_] = '\0';
-        return text_;
-    }
-    [[nodiscard]] std::size_t length() const noexcept { return length_; }
-
-private:
-    static constexpr std::size_t CAPACITY = 1 + MAX_DIGITS;
-    char text_[CAPACITY + 1];
-    std::size_t length_ = 0;
+/// How a token is read: to its end, or only until its value is decided.
+enum class TokenEnd {
+    /// Every character up to the whitespace after it (or the end of the input) is taken, so
+    /// that a file given back resumes right after the token.
+    Read,
+    /// The token is read no further than the first character after its number. No more of it
+    /// can change the value, and a token may be endless.
+    Left,
 };
 
-/// Parses the token's text in radix 10; false when its value is beyond the range.
-///
-/// setText comes first, the parse euclid has always used; it raises capacity overflow above
-/// 2^991 + 1, and the value API's fromChars, which reads the whole range, goes on. Both read
-/// the same text as the same number.
-bool parse(Token& token, BigInt& value) {
-    const char* const text = token.text();
-    try {
-        value.setText(text, 10);
-        return true;
-    } catch (const bigint::CapacityOverflow&) {
-    }
-    const std::from_chars_result end = bigint::fromChars(text, text + token.length(), value);
-    return end.ec == std::errc{};
-}
-
-/// Reads the next whitespace-delimited token and parses its number into `value`; an ended or
-/// failed input gives empty text, which is zero. A token is the number it starts with (an
-/// optional '-' and a run of digits), so only that is kept, without the leading zeros, which
-/// never count; the rest of the token is read and dropped, however long it is.
+/// Reads the next whitespace-delimited token and parses its number into `value`; an ended
+/// input gives empty text, which is zero (a failed one throws, or leaves the stream bad). A token
+/// is the number it starts with (an optional '-' and a run of digits), so only that is kept
+/// (IntegerText drops the leading zeros, which never count); with TokenEnd::Read the rest of the
+/// token is read and dropped, however long it is.
 ///
 /// Returns false, with the token read no further, as soon as its number is known to be
 /// beyond the range: at its first significant digit past MAX_DIGITS, or where the digits of a
-/// number of MAX_DIGITS digits end. No more of the token can change that, and a token may be
-/// endless.
-bool readToken(std::istream& input, Token& token, BigInt& value) {
-    token.clear();
+/// number of MAX_DIGITS digits end. No more of the token can change that.
+bool readToken(std::istream& input, TokenEnd end, BigInt& value) {
+    IntegerText token;
     // The sentry skips the leading whitespace, and fails on an ended or failed stream.
     const std::istream::sentry sentry(input);
     std::streambuf* const source = input.rdbuf();
@@ -219,25 +188,22 @@ bool readToken(std::istream& input, Token& token, BigInt& value) {
     auto atTokenEnd = [&] {
         return character == std::char_traits<char>::eof() || isSeparator(character);
     };
-    if (!atTokenEnd() && character == '-') {
-        token.push('-');
-        character = source->snextc();
-    }
-    while (!atTokenEnd() && character == '0') {
-        character = source->snextc();
-    }
-    for (std::size_t digits = 0; !atTokenEnd() && isDigit(character); ++digits) {
-        if (digits == MAX_DIGITS) {
+    for (; !atTokenEnd(); character = source->snextc()) {
+        const IntegerText::Taken taken = token.take(static_cast<char>(character));
+        if (taken == IntegerText::Taken::TooLong) {
             return false;
         }
-        token.push(static_cast<char>(character));
-        character = source->snextc();
+        if (taken == IntegerText::Taken::Ended) {
+            break;
+        }
     }
-    if (!parse(token, value)) {
+    if (!parseDecimal(token, value)) {
         return false;
     }
-    while (!atTokenEnd()) {
-        character = source->snextc();
+    if (end == TokenEnd::Read) {
+        while (!atTokenEnd()) {
+            character = source->snextc();
+        }
     }
     if (sentry && character == std::char_traits<char>::eof()) {
         input.setstate(std::ios::eofbit);
@@ -245,32 +211,43 @@ bool readToken(std::istream& input, Token& token, BigInt& value) {
     return true;
 }
 
-/// Reads both integers, the first parsed before the second is read; false when one of them
-/// is beyond the range.
-bool readIntegers(std::istream& input, BigInt& first, BigInt& second) {
-    Token token;
-    return readToken(input, token, first) && readToken(input, token, second);
+/// The input's buffer tells its position, so it can give back what it read ahead.
+bool canGiveBack(std::istream& input) {
+    std::streambuf* const source = input.rdbuf();
+    return source != nullptr &&
+           source->pubseekoff(0, std::ios::cur, std::ios::in) != std::streampos(-1);
+}
+
+enum class Reading { Integers, TooLarge, Failed };
+
+/// Reads both integers, the first parsed before the second is read. The first token is read
+/// to its end, which is where the second begins; the second to its end only where what
+/// follows it can go back. A stream buffer that throws has failed to read, and leaves the
+/// stream bad, as the stream's own functions do.
+Reading readIntegers(std::istream& input, BigInt& first, BigInt& second) {
+    bool inRange = false;
+    try {
+        const TokenEnd secondEnd = canGiveBack(input) ? TokenEnd::Read : TokenEnd::Left;
+        inRange = readToken(input, TokenEnd::Read, first) && readToken(input, secondEnd, second);
+    } catch (...) {
+        input.setstate(std::ios::badbit);
+    }
+    if (input.bad()) {
+        return Reading::Failed;
+    }
+    return inRange ? Reading::Integers : Reading::TooLarge;
 }
 
 /// Parses an argument that isIntegerText accepts; false when its value is beyond the range.
-bool parseArgument(std::string_view text, BigInt& value) {
-    assert(isIntegerText(text));
-    Token token;
-    std::size_t at = 0;
-    if (text[0] == '-') {
-        token.push('-');
-        ++at;
+bool parseArgument(std::string_view argument, BigInt& value) {
+    assert(isIntegerText(argument));
+    IntegerText text;
+    for (const char character : argument) {
+        if (text.take(character) == IntegerText::Taken::TooLong) {
+            return false;
+        }
     }
-    while (at < text.size() && text[at] == '0') {
-        ++at;
-    }
-    if (text.size() - at > MAX_DIGITS) {
-        return false;
-    }
-    for (; at < text.size(); ++at) {
-        token.push(text[at]);
-    }
-    return parse(token, value);
+    return parseDecimal(text, value);
 }
 
 } // namespace
@@ -283,14 +260,17 @@ int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors,
 
         BigInt first;
         BigInt second;
-        const bool read = readIntegers(input, first, second);
+        const Reading reading = readIntegers(input, first, second);
         // Nothing more is read: what the input read ahead goes back now, before the lines
         // below, so that the next reader of a file gets it even if a signal ends this run
         // (SIGPIPE, when the reader of the output has gone).
         if (std::streambuf* const source = input.rdbuf()) {
             source->pubsync();
         }
-        if (!read) {
+        if (reading == Reading::Failed) {
+            return EXIT_READ_ERROR;
+        }
+        if (reading == Reading::TooLarge) {
             return stop(errors, TOO_LARGE_MESSAGE);
         }
         return writeRun(first, second, form, output, errors);

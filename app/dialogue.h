@@ -3,7 +3,8 @@
 // given on the command line, as text (command_line.h decides which).
 #pragma once
 
-#include <cstddef>
+#include "integer_text.h"
+
 #include <iosfwd>
 #include <string_view>
 
@@ -16,14 +17,11 @@ inline constexpr int EXIT_COMPLETE = 0;
 inline constexpr int EXIT_TOO_LARGE = 1;
 /// Exit status when standard output could not take a line.
 inline constexpr int EXIT_WRITE_ERROR = 1;
+/// Exit status when standard input could not be read.
+inline constexpr int EXIT_READ_ERROR = 1;
 
 // The limits of the arithmetic as the dialogue meets them. They change together: another range
-// needs a new MAX_DIGITS and new texts in both messages.
-
-/// The most significant digits of any integer in the range -2^1023 .. 2^1023 - 1: 2^1023 has
-/// 308. A token whose number has more is too large however it goes on, so the dialogue stops
-/// reading it there.
-inline constexpr std::size_t MAX_DIGITS = 308;
+// needs a new MAX_DIGITS (integer_text.h) and new texts in both messages.
 
 /// The line written to `errors` when a token or an argument holds an integer beyond the range.
 inline constexpr const char* TOO_LARGE_MESSAGE =
@@ -51,14 +49,20 @@ enum class Form {
 /// flush. A token is the number it starts with (an optional '-' and a run of digits; none is
 /// zero), an ended input gives zero, and nothing after the second token is read: once the
 /// tokens are read, before the header, `input`'s buffer is synchronised (pubsync), so that a
-/// buffer that read ahead of a file can give the rest back. Returns
+/// buffer that read ahead of a file can give the rest back. Where the buffer cannot (it tells
+/// no position: pubseekoff(0, cur, in) fails, as on a pipe or a terminal), the second token is
+/// read only until its value is decided, at the first character after its number. Returns
 ///
 ///   - EXIT_COMPLETE after the last line;
 ///   - EXIT_TOO_LARGE after writing one line to `errors` (TOO_LARGE_MESSAGE or
 ///     QUOTIENT_TOO_LARGE_MESSAGE) when an integer is beyond the range or the run reaches
 ///     -2^1023 / -1;
 ///   - EXIT_WRITE_ERROR, writing nothing more anywhere, as soon as a flush leaves `output`
-///     failed. The caller, which knows the device behind `output`, says why.
+///     failed. The caller, which knows the device behind `output`, says why;
+///   - EXIT_READ_ERROR, writing nothing after the prompt, when `input` is bad once the tokens
+///     are read: its buffer threw (which the dialogue takes as a failed read, as the
+///     standard streams do) or the stream was bad already. The caller, which knows the device
+///     behind `input`, says why.
 ///
 /// Whatever stops a run, the lines on `output` before it are correct, only incomplete.
 int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors,

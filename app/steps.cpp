@@ -1,35 +1,9 @@
 #include "steps.h"
 
 #include <cassert>
-#include <charconv>
-#include <cstring>
 
 namespace euclid {
 namespace {
-
-/// Floor division of `dividend` by `divisor` (not zero) into `quotient` and `remainder`; false
-/// for -2^1023 / -1, the one division whose quotient is beyond the range.
-///
-/// The library's `divide` comes first: it is what euclid has always used, and its capacity
-/// rules hold every division whose divisor has at most 990 bits. Beyond them it raises
-/// capacity overflow, and the value API's floorDivide, which takes the whole range, goes on.
-/// Floor division has one result, so the values are the same whichever of them gives it.
-bool divideFloor(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
-                 BigInt& remainder) {
-    try {
-        bigint::divide(dividend, divisor, quotient, remainder);
-        return true;
-    } catch (const bigint::CapacityOverflow&) {
-    }
-    try {
-        bigint::DivisionResult result = bigint::floorDivide(dividend, divisor);
-        quotient.assign(result.quotient);
-        remainder.assign(result.remainder);
-        return true;
-    } catch (const bigint::CapacityOverflow&) {
-        return false;
-    }
-}
 
 /// The pair of a step's remainder: the dividend's pair less quotient times the divisor's.
 /// When that remainder is not zero, the products are at most |B| / |divisor| and
@@ -42,20 +16,6 @@ void nextPair(const BezoutPair& dividend, const BigInt& quotient, const BezoutPa
 }
 
 } // namespace
-
-std::string_view formatDecimal(const BigInt& value, std::span<char, DECIMAL_TEXT_SIZE> buffer) {
-    try {
-        value.toText(buffer.data(), 10);
-        return {buffer.data(), std::strlen(buffer.data())};
-    } catch (const bigint::CapacityOverflow&) {
-        // toText has no text for -2^1023; toChars has one for every value.
-        const std::to_chars_result end =
-            bigint::toChars(buffer.data(), buffer.data() + buffer.size() - 1, value);
-        assert(end.ec == std::errc{});
-        *end.ptr = '\0';
-        return {buffer.data(), static_cast<std::size_t>(end.ptr - buffer.data())};
-    }
-}
 
 EuclidSteps::EuclidSteps(const BigInt& first, const BigInt& second,
                          Coefficients coefficients) noexcept

@@ -29,24 +29,11 @@
 // Nothing here touches the heap.
 #pragma once
 
+#include "arithmetic.h"
+
 #include <bigint/bigint.h>
 
-#include <cstddef>
-#include <span>
-#include <string_view>
-
 namespace euclid {
-
-using bigint::BigInt;
-
-/// The longest decimal text of a BigInt with its terminating NUL: '-' and the 308 digits of
-/// 2^1023.
-inline constexpr std::size_t DECIMAL_TEXT_SIZE = 310;
-
-/// Writes the decimal text of `value` (a '-' for a negative value, no leading zeros, zero as
-/// "0") into `buffer` with a terminating NUL and returns it without the NUL. Every value has a
-/// text, -2^1023 included.
-std::string_view formatDecimal(const BigInt& value, std::span<char, DECIMAL_TEXT_SIZE> buffer);
 
 /// The Bezout coefficients of a value of the run: value = x * A + y * B.
 struct BezoutPair {

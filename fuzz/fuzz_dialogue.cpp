@@ -7,7 +7,9 @@
 // a complete run has the reference's lines and nothing on the error stream; an integer beyond
 // the range -2^1023 .. 2^1023 - 1 writes no more than the prompt and the too-large line; a run
 // that reaches -2^1023 / -1 writes the steps before it and its line; a usage error writes two
-// lines to the error stream and nothing else; help and version write their text.
+// lines to the error stream and nothing else, the first of them plain text whatever the
+// argument it quotes; help and version write their text. No run raises a fault inside the
+// library.
 #include "oracle.h"
 
 #include <program/transcript.h>
@@ -117,6 +119,51 @@ std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+/// The line shows on a terminal as it is: valid UTF-8 without a C0 control (but its final
+/// newline), DEL or a C1 control, whatever the argument it quotes.
+bool isPlainLine(std::string_view line) {
+    if (line.empty() || line.back() != '\n') {
+        return false;
+    }
+    line.remove_suffix(1);
+    for (std::size_t at = 0; at < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[at]);
+        if (lead < 0x20 || lead == 0x7F) {
+            return false;
+        }
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (lead >= 0x80 && lead < 0xC2) {
+            return false;
+        }
+        if (lead > 0xF4 || at + length > line.size()) {
+            return false;
+        }
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(line[at + i]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        constexpr std::uint32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < SHORTEST[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+            (code >= 0x80 && code <= 0x9F)) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+/// Faults raised inside the library during a run: the program gives each call to the layer
+/// that can take its values, so there must be none.
+int faults = 0;
+
+void countFault(bigint::Fault) {
+    ++faults;
+}
+
 } // namespace
 } // namespace fuzz
 
@@ -134,7 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream errors;
+    faults = 0;
+    const bigint::FaultHandler previous = bigint::setFaultHandler(countFault);
     const int status = euclid::runCommandLine(views, in, out, errors);
+    bigint::setFaultHandler(previous);
+    if (faults != 0) {
+        fail("the run raised " + std::to_string(faults) + " faults");
+    }
     const Expected expected = expectedOf(arguments, input);
     const std::string written = out.str();
     const std::string complaints = errors.str();
@@ -151,7 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case Kind::Usage:
         if (status != euclid::EXIT_USAGE || !written.empty() || lineCount(complaints) != 2 ||
             complaints.rfind("euclid: ", 0) != 0 ||
-            !complaints.ends_with("\nTry 'euclid --help'.\n")) {
+            !complaints.ends_with("\nTry 'euclid --help'.\n") ||
+            !isPlainLine(complaints.substr(0, complaints.find('\n') + 1))) {
             fail("a usage error gave status " + std::to_string(status) + " and wrote\n" + written +
                  "\nand\n" + complaints);
         }

@@ -281,6 +281,19 @@ TEST(EuclidCommandLine, SaysWhatIsWrongWithACommandLineAndExitsWithStatus2) {
         {{"1\n2", "3"}, "'1\\x0A2' is not an integer"},
         {{"\x1B[2J", "3"}, "'\\x1B[2J' is not an integer"},
         {{"--a\\b\t"}, "unknown option '--a\\\\b\\x09'"},
+        // C1 controls (U+0080 to U+009F) byte by byte, as are bytes that are not valid UTF-8;
+        // every other character as it is. (An octal escape ends after three digits.)
+        {{"\302\2332J", "1"}, "'\\xC2\\x9B2J' is not an integer"},
+        {{"\xC2\x80\xC2\x9F\x7F", "1"}, "'\\xC2\\x80\\xC2\\x9F\\x7F' is not an integer"},
+        {{"\2332J", "1"}, "'\\x9B2J' is not an integer"},
+        {{"caf\xC3\xA9", "1"}, "'caf\xC3\xA9' is not an integer"},
+        {{"\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80", "1"},
+         "'\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80' is not an integer"},
+        {{"\xC0\xAF\xE0\x80\xAF", "1"}, "'\\xC0\\xAF\\xE0\\x80\\xAF' is not an integer"},
+        {{"\xED\xA0\x80", "1"}, "'\\xED\\xA0\\x80' is not an integer"},
+        {{"\xF4\x90\x80\x80\xF5", "1"}, "'\\xF4\\x90\\x80\\x80\\xF5' is not an integer"},
+        {{"\342\2021", "1"}, "'\\xE2\\x821' is not an integer"},
+        {{"--\xC3"}, "unknown option '--\\xC3'"},
     };
     for (const UsageError& error : errors) {
         SCOPED_TRACE(::testing::PrintToString(error.arguments));

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace euclid::testing {
 namespace {
@@ -98,6 +99,8 @@ TEST(EuclidStreams, LeavesTheRestOfARegularFileToTheNextReader) {
         {"two tokens on one line", "12 8 and the rest\nof the file\n",
          " and the rest\nof the file\n", ""},
         {"tokens on lines of their own", "252\n105\n-7 more\n", "\n-7 more\n", ""},
+        // The file can take back what was read ahead, so the second token is read to its end.
+        {"letters after the second number", "12 8abc def\n", " def\n", ""},
         {"the second token ends the file", "12 8", "", ""},
         {"one token", "42\n", "", ""},
         // The second token straddles the end of the first block read, and the tail is longer
@@ -137,6 +140,78 @@ TEST(EuclidStreams, LeavesTheRestOfARegularFileWhenASignalEndsTheRun) {
     EXPECT_EQ(result.status, 0) << "cat failed: " << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, tail);
+}
+
+std::string readErrorLine(int error) {
+    return std::string("euclid: read error: ") + std::strerror(error) + "\n";
+}
+
+struct FailingInput {
+    const char* label;
+    /// Runs the program with standard input redirected.
+    const char* script;
+    int error;
+};
+
+TEST(EuclidStreams, SaysWhyStandardInputFailedAndExitsWithStatus1) {
+    // A failed read is not the end of the input: nothing after the prompt may suggest that
+    // the integers were 0 and 0.
+    const FailingInput inputs[] = {
+        {"a directory", "exec \"$0\" </", EISDIR},
+        {"a closed descriptor", "exec \"$0\" <&-", EBADF},
+        {"a descriptor open for writing only", "exec \"$0\" 0>/dev/null", EBADF},
+    };
+    for (const FailingInput& input : inputs) {
+        SCOPED_TRACE(input.label);
+        const RunResult run = shell(input.script).finish();
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.status;
+        EXPECT_EQ(run.status, EXIT_READ_ERROR);
+        EXPECT_EQ(run.errors, readErrorLine(input.error));
+        EXPECT_EQ(run.output, PROMPT_LINE);
+    }
+    // Given as arguments, the integers need no standard input at all.
+    const RunResult run = shell("exec \"$0\" 12 8 <&-").finish();
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.status;
+    EXPECT_EQ(run.status, EXIT_COMPLETE);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, referenceLines(12, 8).text);
+}
+
+TEST(EuclidStreams, WaitsForANonBlockingInputThatIsFedLate) {
+    // EAGAIN says that nothing is there yet, not that nothing will come.
+    Child child(programPath(), {}, {}, 0, true);
+    ASSERT_EQ(child.waitForOutput(PROMPT_LINE.size()), PROMPT_LINE);
+    // The program is reading now, or about to, and finds the pipe empty for a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    child.write("12 8\n");
+    const RunResult run = child.finish();
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.status;
+    EXPECT_EQ(run.status, EXIT_COMPLETE);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, referenceTranscript(12, 8));
+}
+
+TEST(EuclidStreams, ReadsNoFurtherThanTheSecondNumberWhereNothingGoesBack) {
+    // Nothing read from a pipe can be given back, so the second token is left at the first
+    // character that shows its number has ended: the rest may never end.
+    Child zeros = shell("{ printf '12 8'; cat /dev/zero 2>/dev/null; } | \"$0\"");
+    const RunResult afterZeros = zeros.finish();
+    ASSERT_TRUE(afterZeros.exited) << "ended by signal " << afterZeros.status;
+    EXPECT_EQ(afterZeros.status, EXIT_COMPLETE);
+    EXPECT_EQ(afterZeros.errors, "");
+    EXPECT_EQ(afterZeros.output, referenceTranscript(12, 8));
+
+    for (const char* before : {"5 -12", "5 12x", "5 -"}) {
+        SCOPED_TRACE(before);
+        Child child(programPath());
+        child.write(before);
+        child.writeEndlessly(std::string(4096, 'x'));
+        const RunResult run = child.finish();
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.status;
+        EXPECT_EQ(run.status, EXIT_COMPLETE);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.output, referenceRun(before));
+    }
 }
 
 struct EndlessToken {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -224,6 +225,88 @@ TEST(Dialogue, ReadsAFailedInputStreamAsNoTokens) {
     EXPECT_EQ(dialogue.status, EXIT_COMPLETE);
     EXPECT_EQ(dialogue.output, referenceTranscript(0, 0));
     EXPECT_EQ(dialogue.errors, "");
+}
+
+/// An input buffer over a text that tells no position, as a pipe or a terminal tells none:
+/// what is read ahead of it cannot go back.
+class UnseekableInput : public std::stringbuf {
+public:
+    using std::stringbuf::stringbuf;
+
+protected:
+    pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override {
+        return pos_type(off_type(-1));
+    }
+};
+
+TEST(Dialogue, ReadsTheSecondTokenOnlyUntilItsValueIsDecidedWhereNothingGoesBack) {
+    // A stream that can give back is read to the end of the second token, so that the next
+    // reader of a file starts after it; one that cannot is read no further than the first
+    // character after the number, since the rest of the token may be endless. The first
+    // token is read to its end either way: the second begins after it.
+    struct SecondToken {
+        const char* label;
+        std::string input;
+        std::string unreadWhereNothingGoesBack;
+        std::string unreadWhereItGoesBack;
+    };
+    const SecondToken tokens[] = {
+        {"letters after the digits", "12x 8abc tail", "abc tail", " tail"},
+        {"a second sign", "12 -8-9 tail", "-9 tail", " tail"},
+        {"a sign after leading zeros", "12 007-1", "-1", ""},
+        {"no digits", "12 abc", "abc", ""},
+        {"a sign alone", "12 -.", ".", ""},
+        {"whitespace after the digits", "12 8\n", "\n", "\n"},
+    };
+    for (const SecondToken& token : tokens) {
+        SCOPED_TRACE(token.label);
+        UnseekableInput buffer(token.input);
+        std::istream pipe(&buffer);
+        std::istringstream file(token.input);
+        for (std::istream* input : {&pipe, static_cast<std::istream*>(&file)}) {
+            const Dialogue dialogue = run(*input);
+            EXPECT_EQ(dialogue.status, EXIT_COMPLETE);
+            EXPECT_EQ(dialogue.output, referenceRun(token.input));
+            EXPECT_EQ(dialogue.errors, "");
+        }
+        EXPECT_EQ(unread(pipe), token.unreadWhereNothingGoesBack);
+        EXPECT_EQ(unread(file), token.unreadWhereItGoesBack);
+    }
+}
+
+/// An input buffer whose reads fail after `text`, as a read error does.
+class FailingInput : public std::stringbuf {
+public:
+    using std::stringbuf::stringbuf;
+
+protected:
+    int_type underflow() override {
+        const int_type next = std::stringbuf::underflow();
+        if (traits_type::eq_int_type(next, traits_type::eof())) {
+            throw std::runtime_error("read error");
+        }
+        return next;
+    }
+};
+
+TEST(Dialogue, WritesNothingAfterThePromptWhenTheInputFails) {
+    // The failure may come before the first token, in it, between the tokens or in the second;
+    // the caller, who knows the device, says why.
+    for (const char* text : {"", "  ", "12", "12 ", "12 8"}) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        FailingInput buffer(text);
+        std::istream input(&buffer);
+        const Dialogue dialogue = run(input);
+        EXPECT_EQ(dialogue.status, EXIT_READ_ERROR);
+        EXPECT_EQ(dialogue.output, PROMPT_LINE);
+        EXPECT_EQ(dialogue.errors, "");
+        EXPECT_TRUE(input.bad());
+    }
+    std::istringstream bad("12 8\n");
+    bad.setstate(std::ios::badbit);
+    const Dialogue dialogue = run(bad);
+    EXPECT_EQ(dialogue.status, EXIT_READ_ERROR);
+    EXPECT_EQ(dialogue.output, PROMPT_LINE);
 }
 
 /// Inputs built from pieces that sit on the edges of the token rules: signs in odd places,

@@ -52,10 +52,12 @@ class Child {
 public:
     /// Starts `path` with `arguments` after the program name, in the test's own environment
     /// followed by `extraEnvironment` ("NAME=value" entries). A non-zero `addressSpaceLimit`
-    /// caps the child's memory (RLIMIT_AS, in bytes).
+    /// caps the child's memory (RLIMIT_AS, in bytes). With `nonBlockingInput` the child's
+    /// standard input is in non-blocking mode, so that its reads fail with EAGAIN while the
+    /// pipe is empty.
     explicit Child(const std::string& path, const std::vector<std::string>& arguments = {},
                    const std::vector<std::string>& extraEnvironment = {},
-                   rlim_t addressSpaceLimit = 0) {
+                   rlim_t addressSpaceLimit = 0, bool nonBlockingInput = false) {
         // A child that stops reading early (it reads two tokens, or stops at an integer that is
         // too large) must not kill the test with SIGPIPE; the write then fails with EPIPE. An
         // ignored signal stays ignored across exec, so the child runs with SIGPIPE ignored too.
@@ -86,6 +88,10 @@ public:
         makePipe(input);
         makePipe(output);
         makePipe(errors);
+        // The mode belongs to the pipe's open file, which the child's copy shares.
+        if (nonBlockingInput && ::fcntl(input[0], F_SETFL, O_NONBLOCK) != 0) {
+            throw std::runtime_error(std::string("fcntl: ") + std::strerror(errno));
+        }
         pid_ = ::fork();
         if (pid_ < 0) {
             throw std::runtime_error(std::string("fork: ") + std::strerror(errno));

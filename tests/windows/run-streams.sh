@@ -5,7 +5,11 @@
 #   - standard input from a regular file: what follows the second token stays in the file for
 #     the next reader, `( euclid.exe; cat ) < file` writes the transcript (CR LF line ends) and
 #     then the rest of the file byte for byte;
-#   - standard output on a full device: one line on standard error and exit status 1.
+#   - standard output on a full device: one line on standard error and exit status 1;
+#   - standard input that cannot be read (closed, a directory): the prompt, one line on
+#     standard error and exit status 1;
+#   - a pipe whose second token is followed by endless bytes: the run completes, since the
+#     token is read only until its value is decided.
 #
 #   tests/windows/run-streams.sh build/mingw/app/euclid.exe
 #
@@ -67,6 +71,42 @@ if ((status == 1)) && [[ $(tr -d '\r' <"$scratch/errors") == "euclid: write erro
 else
     failed=$((failed + 1))
     echo "FAILED: standard output on /dev/full: exit status $status; standard error:" >&2
+    cat "$scratch/errors" >&2
+fi
+
+# check_read_error NAME STATUS: the run just made, whose standard input could not be read,
+# wrote the prompt alone and one line on standard error, and exited with STATUS 1.
+check_read_error() {
+    local name=$1 status=$2
+    if ((status == 1)) && [[ $(tr -d '\r' <"$scratch/actual") == "Please type two integers:" ]] &&
+        [[ $(tr -d '\r' <"$scratch/errors") == "euclid: read error: "* ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name: exit status $status; standard output and error:" >&2
+        cat "$scratch/actual" "$scratch/errors" >&2
+    fi
+}
+
+status=0
+wine "$program" <&- >"$scratch/actual" 2>"$scratch/errors" || status=$?
+check_read_error "closed standard input" "$status"
+status=0
+wine "$program" </ >"$scratch/actual" 2>"$scratch/errors" || status=$?
+check_read_error "a directory as standard input" "$status"
+
+# The writer of the endless bytes ends with SIGPIPE; the status is euclid's.
+status=0
+{
+    printf '12 8'
+    cat /dev/zero 2>/dev/null
+} | timeout 60 wine "$program" >"$scratch/actual" 2>"$scratch/errors" || status=${PIPESTATUS[1]}
+worked_run_transcript "12 8" "12 1 8 4;8 2 4 0" 4 | sed 's/$/\r/' >"$scratch/expected"
+if ((status == 0)) && cmp -s "$scratch/expected" "$scratch/actual" && [[ ! -s $scratch/errors ]]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    echo "FAILED: endless bytes after the second token: exit status $status" >&2
     cat "$scratch/errors" >&2
 fi
 
