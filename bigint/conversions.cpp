@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace bigint {
@@ -57,97 +58,105 @@ detail::LowBits detail::lowBits(const BigInt& value) noexcept {
 
 namespace {
 
-// The fields of an IEEE 754 double: sign, 11 bits of biased exponent, 52 of fraction.
-constexpr int FRACTION_BITS = 52;
-constexpr int EXPONENT_BIAS = 1023;
-constexpr std::uint64_t FRACTION_MASK = (std::uint64_t{1} << FRACTION_BITS) - 1;
-
-// The bits of a double and back, as std::bit_cast gives them; the standard library of
-// emscripten's toolchain, which builds the web page, does not have std::bit_cast yet.
-std::uint64_t bitsOf(double value) noexcept {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
+/// |x| truncated toward zero, for a finite x: |x| = f 2^e with f in [0.5, 1), so it is the
+/// integer S = f 2^DIGITS (below 2^DIGITS) shifted by e - DIGITS, S read off in words by exact
+/// steps (scaling by a power of two, floor, and a difference that is an integer below 2^32).
+template <class F> void assignFloating(BigInt& value, F x) {
+    if (!std::isfinite(x)) {
+        detail::throwPrototype<std::domain_error, NOT_FINITE>();
+    }
+    int exponent = 0;
+    const F fraction = std::frexp(std::fabs(x), &exponent);
+    if (exponent <= 0) {
+        value.setInt(0); // |x| < 1, zeros of either sign included
+        return;
+    }
+    // -2^1023, whose exponent is 1024, is the value of largest magnitude in the range.
+    if (exponent > 32 * static_cast<int>(MAX_WORDS)) {
+        raiseCapacityOverflow(detail::outOfRange<detail::FLOATING_OUT_OF_RANGE>());
+    }
+    constexpr int DIGITS = std::numeric_limits<F>::digits;
+    F significand = std::ldexp(fraction, DIGITS);
+    int shift = exponent - DIGITS;
+    if (shift < 0) {
+        significand = std::trunc(std::ldexp(significand, shift)); // the bits below the point
+        shift = 0;
+    }
+    // S has at most DIGITS bits, at most four words for every IEEE type; its top bit lands at
+    // most at bit 1023, and the words above it stay zero.
+    Word words[MAX_WORDS + 5] = {};
+    const auto wordShift = static_cast<std::uint32_t>(shift / 32);
+    const auto bitShift = static_cast<unsigned>(shift % 32);
+    constexpr F WORD_SPAN = F(4294967296.0); // 2^32
+    for (std::uint32_t i = wordShift; significand != 0; ++i) {
+        const F high = std::floor(significand / WORD_SPAN);
+        const auto piece = static_cast<std::uint64_t>(significand - high * WORD_SPAN) << bitShift;
+        words[i] |= static_cast<Word>(piece);
+        words[i + 1] |= static_cast<Word>(piece >> 32);
+        significand = high;
+    }
+    Limb magnitude[operand::MAGNITUDE_LIMBS];
+    word::toLimbs(words, MAX_WORDS, magnitude);
+    storeMagnitude(std::signbit(x), magnitude, operand::MAGNITUDE_LIMBS, value,
+                   detail::outOfRange<detail::FLOATING_OUT_OF_RANGE>());
 }
 
-double doubleOf(std::uint64_t bits) noexcept {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+/// The F nearest the value, ties to even. The magnitude's top DIGITS bits, with the bit below
+/// them and whether any bit under that one is set, round to a significand q of at most
+/// DIGITS + 1 bits (2^DIGITS exactly, when the rounding carries), which F holds exactly; the
+/// value is q scaled by a power of two, infinity where that is past F's range.
+template <class F> F toFloating(const BigInt& value) noexcept {
+    constexpr std::uint32_t DIGITS = std::numeric_limits<F>::digits;
+    static_assert(DIGITS <= 128, "the significand is gathered in two 64-bit pieces");
+    Magnitude m;
+    const bool negative = readMagnitude(value, m);
+    const std::uint32_t bits = limbs::bitLengthLimbs(m.limbs, m.used);
+    if (bits == 0) {
+        return F(0);
+    }
+    const std::uint32_t low = bits > DIGITS ? bits - DIGITS : 0; // q holds bits low .. bits - 1
+    std::uint64_t q0 = limbs::bitsFrom(m.limbs, m.used, low);
+    std::uint64_t q1 = DIGITS > 64 ? limbs::bitsFrom(m.limbs, m.used, low + 64) : 0;
+    if (low > 0) {
+        constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
+        const std::uint32_t roundBit = low - 1;
+        const bool round = (limbs::bitsFrom(m.limbs, m.used, roundBit) & 1) != 0;
+        const std::uint32_t at = roundBit / LIMB_BITS;
+        const bool sticky = std::any_of(m.limbs, m.limbs + at, [](Limb l) { return l != 0; }) ||
+                            (m.limbs[at] & ((Limb{1} << (roundBit % LIMB_BITS)) - 1)) != 0;
+        if (round && (sticky || (q0 & 1) != 0)) {
+            q1 += ++q0 == 0 ? 1 : 0;
+        }
+    }
+    const F significand = std::ldexp(static_cast<F>(q1), 64) + static_cast<F>(q0);
+    const F magnitude = std::ldexp(significand, static_cast<int>(low));
+    return negative ? -magnitude : magnitude;
 }
 
 } // namespace
 
+BigInt::BigInt(float value) {
+    assignFloating(*this, value);
+}
+
 BigInt::BigInt(double value) {
-    if (!std::isfinite(value)) {
-        detail::throwPrototype<std::domain_error, NOT_FINITE>();
-    }
-    const std::uint64_t bits = bitsOf(value);
-    const bool negative = (bits >> 63) != 0;
-    const int exponent = static_cast<int>((bits >> FRACTION_BITS) & 0x7FF) - EXPONENT_BIAS;
-    if (exponent < 0) {
-        setInt(0); // |value| < 1, subnormals and zeros of either sign included
-        return;
-    }
-    // |value| = significand * 2^(exponent - 52), the significand of 53 bits with its leading 1.
-    std::uint64_t significand = (bits & FRACTION_MASK) | (std::uint64_t{1} << FRACTION_BITS);
-    int shift = exponent - FRACTION_BITS;
-    if (shift < 0) {
-        significand >>= -shift; // truncation toward zero drops the bits below the point
-        shift = 0;
-    }
-    // The top bit lands at most at bit 1023 (an exponent of 1023): within MAX_WORDS words;
-    // the third word of the pair written below may lie past them, in the room to spare.
-    Word words[MAX_WORDS + 2] = {};
-    const auto wordShift = static_cast<std::uint32_t>(shift / 32);
-    const auto bitShift = static_cast<unsigned>(shift % 32);
-    words[wordShift] = static_cast<Word>(significand << bitShift);
-    words[wordShift + 1] = static_cast<Word>(significand >> (32 - bitShift));
-    words[wordShift + 2] = bitShift == 0 ? 0 : static_cast<Word>(significand >> (64 - bitShift));
-    Limb magnitude[operand::MAGNITUDE_LIMBS];
-    word::toLimbs(words, MAX_WORDS, magnitude);
-    storeMagnitude(negative, magnitude, operand::MAGNITUDE_LIMBS, *this,
-                   detail::outOfRange<detail::FLOATING_OUT_OF_RANGE>());
+    assignFloating(*this, value);
+}
+
+BigInt::BigInt(long double value) {
+    assignFloating(*this, value);
+}
+
+float BigInt::toFloat() const noexcept {
+    return toFloating<float>(*this);
 }
 
 double BigInt::toDouble() const noexcept {
-    Magnitude m;
-    const bool negative = readMagnitude(*this, m);
-    const std::uint32_t bits = limbs::bitLengthLimbs(m.limbs, m.used);
-    if (bits == 0) {
-        return 0.0;
-    }
-    // The top 64 bits of the magnitude (all of it when it is shorter), from bit `low` up, and
-    // whether any bit below them is set.
-    constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
-    const std::uint32_t low = bits > 64 ? bits - 64 : 0;
-    const std::uint64_t top = limbs::bitsFrom(m.limbs, m.used, low);
-    const std::uint32_t at = low / LIMB_BITS;
-    const bool sticky = std::any_of(m.limbs, m.limbs + at, [](Limb l) { return l != 0; }) ||
-                        (m.limbs[at] & ((Limb{1} << (low % LIMB_BITS)) - 1)) != 0;
+    return toFloating<double>(*this);
+}
 
-    // The leading 53 bits become the significand; the bits below round it, half to even.
-    const std::uint32_t topBits = bits - low;
-    constexpr std::uint32_t SIGNIFICAND_BITS = FRACTION_BITS + 1;
-    std::uint64_t significand = top;
-    bool roundUp = false;
-    if (topBits <= SIGNIFICAND_BITS) {
-        significand <<= SIGNIFICAND_BITS - topBits; // exact
-    } else {
-        const std::uint32_t dropped = topBits - SIGNIFICAND_BITS;
-        significand >>= dropped;
-        const std::uint64_t rest = top & ((std::uint64_t{1} << dropped) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-        roundUp = rest > half || (rest == half && (sticky || (significand & 1) != 0));
-    }
-    // The value is significand * 2^(bits - 53), the significand's leading 1 implicit. Adding
-    // the round-up to the whole pattern carries a significand of 2^53 into the exponent, and
-    // an exponent past the largest into infinity, which only a full-width positive value of
-    // MAX_WORDS words can reach: every value of the range rounds to at most 2^1023.
-    const std::uint64_t exponent = bits - 1 + EXPONENT_BIAS;
-    const std::uint64_t pattern =
-        (exponent << FRACTION_BITS) + (significand & FRACTION_MASK) + (roundUp ? 1 : 0);
-    return doubleOf(pattern | (negative ? std::uint64_t{1} << 63 : 0));
+long double BigInt::toLongDouble() const noexcept {
+    return toFloating<long double>(*this);
 }
 
 } // namespace bigint

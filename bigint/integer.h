@@ -120,10 +120,18 @@ struct BigInt {
     /// conversion from a floating-point type.
     template <IntegerValue T> BigInt(T value) noexcept;
 
-    /// A floating-point value truncated toward zero, as a cast to an integer type would.
-    /// NaN and the infinities raise std::domain_error; a value outside -2^1023 .. 2^1023 - 1
-    /// raises capacity overflow.
+    /// A floating-point value truncated toward zero, as a cast to an integer type would: exact
+    /// for every integral value of the type. NaN and the infinities raise std::domain_error; a
+    /// value outside -2^1023 .. 2^1023 - 1 raises capacity overflow.
+    explicit BigInt(float value);
     explicit BigInt(double value);
+    explicit BigInt(long double value);
+
+    /// bool and the character types are not numbers: a BigInt is not made from them.
+    template <class T>
+    requires(std::same_as<std::remove_cv_t<T>, bool> || detail::isCharacter<std::remove_cv_t<T>>)
+        BigInt(T)
+    = delete;
 
     /// Reads `count` words at `source`, word 0 first, as a two's-complement number (bit 31 of the
     /// last word is the sign). A null source or a count of 0 gives zero in one word; a count
@@ -259,9 +267,15 @@ struct BigInt {
 
     /// The nearest double, ties to even (every BigInt lies within the range of double).
     [[nodiscard]] double toDouble() const noexcept;
+    /// The nearest float, ties to even; past float's range, infinity of the value's sign.
+    [[nodiscard]] float toFloat() const noexcept;
+    /// The nearest long double, ties to even.
+    [[nodiscard]] long double toLongDouble() const noexcept;
 
-    /// As toDouble().
+    /// As toFloat(), toDouble() and toLongDouble().
+    explicit operator float() const noexcept { return toFloat(); }
     explicit operator double() const noexcept { return toDouble(); }
+    explicit operator long double() const noexcept { return toLongDouble(); }
 };
 
 /// Three-way comparison: the difference of the size codes when they differ, else 0, -1 or +1

@@ -54,36 +54,68 @@ template <class T> bool representableIn(const mpz_class& value) {
     return value >= mpzOf(minOf<T>()) && value <= mpzOf(maxOf<T>());
 }
 
-/// Why `rounded` is not the double nearest to `exact` with ties to the even significand, or
-/// empty text when it is. The two neighbours of `rounded` are compared exactly, as rationals.
-inline std::string notNearest(double rounded, const mpz_class& exact) {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
+/// The exact value of a finite floating-point number, read off bit by bit from its fraction.
+template <class F> mpq_class exactOf(F value) {
+    int exponent = 0;
+    F fraction = std::frexp(std::fabs(value), &exponent);
+    mpz_class significand;
+    constexpr int DIGITS = std::numeric_limits<F>::digits;
+    for (int i = 0; i < DIGITS; ++i) {
+        fraction *= 2;
+        const bool bit = fraction >= 1;
+        if (bit) {
+            fraction -= 1;
+        }
+        significand = 2 * significand + (bit ? 1 : 0);
+    }
+    mpq_class exact(significand);
+    const int scale = exponent - DIGITS;
+    if (scale >= 0) {
+        exact *= mpq_class(twoTo(static_cast<unsigned>(scale)));
+    } else {
+        exact /= mpq_class(twoTo(static_cast<unsigned>(-scale)));
+    }
+    return std::signbit(value) ? mpq_class(-exact) : exact;
+}
+
+/// Why `rounded` is not the F nearest to `exact` with ties to the even significand, or empty
+/// text when it is. The two neighbours of `rounded` are compared exactly, as rationals.
+template <class F> std::string notNearest(F rounded, const mpz_class& exact) {
+    constexpr F infinity = std::numeric_limits<F>::infinity();
+    constexpr int DIGITS = std::numeric_limits<F>::digits;
+    constexpr int MAX_EXPONENT = std::numeric_limits<F>::max_exponent; // 2^MAX_EXPONENT is past F
+    auto show = [](F value) { return std::to_string(static_cast<long double>(value)); };
     if (std::isinf(rounded)) {
-        // Past the largest double, 2^1024 - 2^971, from its midpoint with 2^1024 on, where the
-        // tie goes to the even 2^1024.
-        const bool right = abs(exact) >= twoTo(1024) - twoTo(970) && (rounded > 0) == (exact > 0);
+        // Past the largest F, 2^MAX - 2^(MAX - DIGITS), from its midpoint with 2^MAX on, where the
+        // tie goes to the even 2^MAX.
+        const bool right = abs(exact) >= twoTo(MAX_EXPONENT) - twoTo(MAX_EXPONENT - DIGITS - 1) &&
+                           (rounded > 0) == (exact > 0);
         return right ? "" : "infinity for " + exact.get_str(16);
     }
     if (exact == 0) {
-        return std::bit_cast<std::uint64_t>(rounded) == 0 ? ""
-                                                          : "zero gave " + std::to_string(rounded);
+        return rounded == 0 && !std::signbit(rounded) ? "" : "zero gave " + show(rounded);
     }
     const mpq_class value(exact);
-    const mpq_class error = abs(value - mpq_class(rounded));
-    for (const double neighbour :
+    const mpq_class error = abs(value - exactOf(rounded));
+    for (const F neighbour :
          {std::nextafter(rounded, -infinity), std::nextafter(rounded, infinity)}) {
-        // The neighbour past the largest double stands for 2^1024.
+        // The neighbour past the largest F stands for 2^MAX.
         const mpq_class other =
-            std::isinf(neighbour) ? mpq_class(neighbour > 0 ? twoTo(1024) : mpz_class(-twoTo(1024)))
-                                  : mpq_class(neighbour);
+            std::isinf(neighbour)
+                ? mpq_class(neighbour > 0 ? twoTo(MAX_EXPONENT) : mpz_class(-twoTo(MAX_EXPONENT)))
+                : exactOf(neighbour);
         const mpq_class otherError = abs(value - other);
         if (otherError < error) {
-            return std::to_string(rounded) + " for " + exact.get_str(16) + ", but " +
-                   std::to_string(neighbour) + " is nearer";
+            return show(rounded) + " for " + exact.get_str(16) + ", but " + show(neighbour) +
+                   " is nearer";
         }
-        if (otherError == error && (std::bit_cast<std::uint64_t>(rounded) & 1) != 0) {
-            return std::to_string(rounded) + " for the tie " + exact.get_str(16) +
-                   ": its significand is odd";
+        if (otherError == error) {
+            int exponent = 0;
+            const F significand = std::ldexp(std::frexp(std::fabs(rounded), &exponent), DIGITS);
+            if (std::fmod(significand, F(2)) != 0) {
+                return show(rounded) + " for the tie " + exact.get_str(16) +
+                       ": its significand is odd";
+            }
         }
     }
     return "";
