@@ -215,8 +215,8 @@ void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
     const Magnitude& shorter = x.used >= y.used ? y : x;
     Limb product[2 * operand::MAGNITUDE_LIMBS];
     limbs::multiplySchoolbook(longer.limbs, longer.used, shorter.limbs, shorter.used, product);
-    operand::storeMagnitudeBlock(negative, product, x.used + y.used, result,
-                                 detail::outOfRange<detail::PRODUCT_OUT_OF_RANGE>());
+    operand::storeMagnitude(negative, product, x.used + y.used, result,
+                            detail::outOfRange<detail::PRODUCT_OUT_OF_RANGE>());
 }
 
 } // namespace
@@ -280,9 +280,9 @@ BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
     divideTruncating(dividend, divisor, division);
     BigInt result;
     if (division.done) {
-        operand::storeMagnitudeBlock(division.dividendNegative != division.divisorNegative,
-                                     division.quotient, division.quotientUsed, result,
-                                     detail::outOfRange<detail::QUOTIENT_OUT_OF_RANGE>());
+        operand::storeMagnitude(division.dividendNegative != division.divisorNegative,
+                                division.quotient, division.quotientUsed, result,
+                                detail::outOfRange<detail::QUOTIENT_OUT_OF_RANGE>());
     }
     return result;
 }
@@ -292,9 +292,9 @@ BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
     divideTruncating(dividend, divisor, division);
     BigInt result;
     if (division.done) {
-        operand::storeMagnitudeBlock(division.dividendNegative, division.remainder.limbs,
-                                     division.remainder.used, result,
-                                     detail::outOfRange<detail::REMAINDER_OUT_OF_RANGE>());
+        operand::storeMagnitude(division.dividendNegative, division.remainder.limbs,
+                                division.remainder.used, result,
+                                detail::outOfRange<detail::REMAINDER_OUT_OF_RANGE>());
     }
     return result;
 }
@@ -330,11 +330,10 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
         limbs::subtractLimbs(d.limbs, r.limbs, d.used, r.limbs);
         r.used = d.used;
     }
-    operand::storeMagnitudeBlock(mixedSigns, division.quotient, division.quotientUsed,
-                                 result.quotient,
-                                 detail::outOfRange<detail::FLOOR_DIVIDE_OUT_OF_RANGE>());
-    operand::storeMagnitudeBlock(division.divisorNegative, r.limbs, r.used, result.remainder,
-                                 detail::outOfRange<detail::FLOOR_DIVIDE_OUT_OF_RANGE>());
+    operand::storeMagnitude(mixedSigns, division.quotient, division.quotientUsed, result.quotient,
+                            detail::outOfRange<detail::FLOOR_DIVIDE_OUT_OF_RANGE>());
+    operand::storeMagnitude(division.divisorNegative, r.limbs, r.used, result.remainder,
+                            detail::outOfRange<detail::FLOOR_DIVIDE_OUT_OF_RANGE>());
     return result;
 }
 

@@ -20,7 +20,6 @@ using operand::compareMagnitudes;
 using operand::gcdOf;
 using operand::invert;
 using operand::isOne;
-using operand::LIMB_BITS;
 using operand::Magnitude;
 using operand::MAGNITUDE_LIMBS;
 using operand::PRODUCT_LIMBS;

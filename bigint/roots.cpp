@@ -14,17 +14,10 @@
 
 namespace bigint {
 
-using operand::compareMagnitudes;
-using operand::gcdOf;
-using operand::invert;
-using operand::isOne;
 using operand::LIMB_BITS;
 using operand::Magnitude;
 using operand::MAGNITUDE_LIMBS;
-using operand::PRODUCT_LIMBS;
 using operand::quotientOf;
-using operand::residue;
-using operand::setLimb;
 using operand::stored;
 using operand::trimmed;
 using word::Limb;

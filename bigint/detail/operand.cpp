@@ -129,60 +129,58 @@ Widths signedWidth(bool negative, const Limb* limbs, std::uint32_t used,
 
 } // namespace
 
-void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
+namespace {
+
+/// What a magnitude stored with a sign becomes: its limbs in use (0 for zero), its words and its
+/// size code.
+struct StoredShape {
+    std::uint32_t used;
+    std::uint32_t count;
+    std::int32_t code;
+};
+
+/// The shape of -m when `negative`, m otherwise, m = limbs[0..used); capacity overflow, raised
+/// with `overflow`, where the value does not fit.
+StoredShape shapeOf(bool negative, const Limb* limbs, std::uint32_t used,
                     const CapacityOverflow& overflow) {
     used = trimmed(limbs, used);
     if (used == 0) {
-        result.setInt(0);
-        return;
+        return {0, 1, 0};
     }
     const auto [bits, width] = signedWidth(negative, limbs, used, overflow);
-    // From here the value fits, and its words go straight into the result. The top word may
-    // lie one above the magnitude's limbs (a positive value of 64 bits needs a third word).
-    const std::uint32_t count = (width + 31) / 32;
-    const std::uint32_t written = used * word::WORDS_PER_LIMB;
-    word::toWords(limbs, used, result.words);
-    if (count > written) {
-        result.words[written] = 0;
-    }
-    if (negative) {
-        limbs::negateLimbs(result.words, count, result.words);
-    }
-    result.wordCount = count;
-    result.bitLength =
-        negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits);
+    // The top word may lie one above the magnitude's limbs (a positive value of 64 bits needs a
+    // third word).
+    return {used, (width + 31) / 32,
+            negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits)};
 }
 
-void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
-                         const CapacityOverflow& overflow) {
-    used = trimmed(limbs, used);
-    if (used == 0) {
+} // namespace
+
+void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
+                    const CapacityOverflow& overflow) {
+    const StoredShape shape = shapeOf(negative, limbs, used, overflow);
+    if (shape.used == 0) {
         result.setInt(0);
         return;
     }
-    const auto [bits, width] = signedWidth(negative, limbs, used, overflow);
     // The value fits, so used <= MAGNITUDE_LIMBS: one block of MAGNITUDE_LIMBS limbs carries
     // it, with whatever the buffer holds above, which lands above the result's wordCount.
-    const std::uint32_t count = (width + 31) / 32;
-    const std::uint32_t written = used * word::WORDS_PER_LIMB;
+    const std::uint32_t written = shape.used * word::WORDS_PER_LIMB;
     static_assert(sizeof result.words == MAGNITUDE_LIMBS * sizeof(Limb));
+    Word fillAbove = 0;
     if (negative) {
         Limb negated[MAGNITUDE_LIMBS];
-        limbs::negateLimbs(limbs, used, negated);
-        word::limbsToArray(negated, used, result.words);
-        if (count > written) {
-            // The magnitude is not zero, so no carry leaves its limbs: above them the sign.
-            result.words[written] = ALL_ONES;
-        }
+        limbs::negateLimbs(limbs, shape.used, negated);
+        word::limbsToArray(negated, shape.used, result.words);
+        fillAbove = ALL_ONES; // the magnitude is not zero, so no carry leaves its limbs
     } else {
-        word::limbsToArray(limbs, used, result.words);
-        if (count > written) {
-            result.words[written] = 0;
-        }
+        word::limbsToArray(limbs, shape.used, result.words);
     }
-    result.wordCount = count;
-    result.bitLength =
-        negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits);
+    if (shape.count > written) {
+        result.words[written] = fillAbove;
+    }
+    result.wordCount = shape.count;
+    result.bitLength = shape.code;
 }
 
 } // namespace bigint::operand

@@ -98,12 +98,6 @@ bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept;
 
 using limbs::trimmed;
 
-/// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
-/// allowed; -0 is 0). Capacity overflow, raised with `overflow` (detail::outOfRange), when the
-/// value lies outside the range. The limbs must not lie in `result`.
-void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
-                    const CapacityOverflow& overflow);
-
 /// Sets the fewest words and the size code of a result whose words[0..top] hold a two's-
 /// complement number, its sign bit 31 of words[top], top < MAX_WORDS: the words at the top that
 /// only repeat the sign of the word below them are dropped.
@@ -119,12 +113,14 @@ inline void finishAt(BigInt& result, std::uint32_t top) noexcept {
     result.bitLength = word::codeOfHighest(fill, words[top], top);
 }
 
-/// storeMagnitude for limbs at the start of a buffer of MAGNITUDE_LIMBS limbs at least, each of
-/// which may be read, written or not: the words go to the result as one copy of fixed length
-/// (see the top of this header), and a negative value is negated on limbs, half the steps of
-/// words.
-void storeMagnitudeBlock(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
-                         const CapacityOverflow& overflow);
+/// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
+/// allowed; -0 is 0). Capacity overflow, raised with `overflow` (detail::outOfRange), when the
+/// value lies outside the range. The limbs lie at the start of a buffer of MAGNITUDE_LIMBS
+/// limbs at least, each of which may be read, written or not (a single limb may stand alone):
+/// the words go to the result as one copy of fixed length (see limb_layout.h), and a negative
+/// value is negated on limbs, half the steps of words. The limbs must not lie in `result`.
+void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
+                    const CapacityOverflow& overflow);
 
 /// result = the two's-complement number words[0..count), its sign bit 31 of words[count - 1],
 /// 1 <= count <= WORD_ROOM. Capacity overflow when the value lies outside the range. `words`
