@@ -474,7 +474,11 @@ void run(Operation operation, std::uint8_t pattern, std::uint32_t parameter, Obj
         break;
     case TO_STRING:
         faults([&] {
-            const std::string written = a.toString(parameter % 40);
+            try {
+                const std::string written = a.toString(parameter % 40);
+            } catch (const std::invalid_argument&) {
+                // a radix outside 2 to 36
+            }
             std::ostringstream stream;
             stream << a;
         });

@@ -527,6 +527,25 @@ void checkToChars(const Case& c) {
     // toString in the base, or (extra[2] bit 7) in any radix from 0 to 255.
     const std::uint32_t radix = (c.extra[2] & 0x80U) != 0 ? static_cast<std::uint32_t>(c.extra[3])
                                                           : static_cast<std::uint32_t>(base);
+    if (radix < 2 || radix > 36) {
+        // A radix outside 2 to 36 is an error, for toString as for toChars and fromChars.
+        bool refused = false;
+        try {
+            (void)c.a.toString(radix);
+        } catch (const std::invalid_argument&) {
+            refused = true;
+        }
+        char room[8];
+        BigInt target = c.a;
+        const int badBase = static_cast<int>(radix);
+        if (!refused ||
+            bigint::toChars(room, room + sizeof room, c.a, badBase).ec !=
+                std::errc::invalid_argument ||
+            bigint::fromChars(room, room, target, badBase).ec != std::errc::invalid_argument) {
+            fail("radix " + std::to_string(radix) + " was not refused");
+        }
+        return;
+    }
     if (c.a.toString(radix) != formatText(c.valueA, radix)) {
         fail("toString(" + text(c.valueA) + ", " + std::to_string(radix) + "): \"" +
              c.a.toString(radix) + "\"");
