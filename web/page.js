@@ -17,6 +17,8 @@
   const inverse = byId("inverse");
   const share = byId("share");
   const copied = byId("copied");
+  const copyAnswer = byId("copy-answer");
+  const backSubstitutionNote = byId("back-substitution-note");
   const backSubstitution = byId("back-substitution");
   const table = byId("steps");
   const tableBox = table.parentElement;
@@ -43,6 +45,9 @@
   // The run on screen, and the step that the stepper shows (an index into its steps).
   let shown = null;
   let current = 0;
+  // The plot on screen: where step `index`'s point is, at(index, bits[index]), and whether it
+  // has a label of its own.
+  let plot = null;
 
   // The module compiles in the background. A run asked for before it is ready waits for it;
   // the promise never rejects, so nothing can reach the console unhandled.
@@ -237,7 +242,9 @@
       output.classList.remove("sentence");
     }
     copied.textContent = "";
+    copyAnswer.disabled = true;
     backSubstitution.replaceChildren();
+    backSubstitutionNote.textContent = "";
     stepsBody.replaceChildren();
     picture.replaceChildren();
     delete picture.dataset.kind;
@@ -261,6 +268,7 @@
       output.textContent = value === "" ? sentence : value;
       output.classList.toggle("sentence", value === "");
     };
+    copyAnswer.disabled = result.answer === "";
     say(answer, result.answer, "None: the run stops at the step \u22122^1023 / \u22121, whose " +
                                "quotient 2^1023 is beyond the range.");
     say(lcm, result.lcm, "Beyond the range \u22122^1023 .. 2^1023 \u2212 1 of the integers here.");
@@ -384,6 +392,14 @@
              `<span class="why">step ${stepNumber}: ${number(step.remainder)} = ${
                  remainder}</span>`;
     };
+    backSubstitutionNote.textContent =
+        lines.length > 0 ? "From the last non-zero remainder back to A and B: each line puts " +
+                           "in the step that made the smaller number, and collects the terms."
+        : g === "" ? "The run stops before its answer: there is nothing to substitute back."
+        : `With ${steps.length === 0 ? "no step" : "one step"} the answer is ${
+              steps.length === 0 ? "A" : "B"} itself, ${g} = ${
+              steps.length === 0 ? "1 \u00d7 A + 0 \u00d7 B" : "0 \u00d7 A + 1 \u00d7 B"}: ` +
+          "there is nothing to substitute.";
     const outer = (index, inner) => {
       const [s, p, t, q] = lines[index];
       return `<li data-line="${index}" data-s="${s}" data-p="${p}" data-t="${t}" data-q="${
@@ -489,7 +505,7 @@
   }
 
   byId("copy").addEventListener("click", () => copy(transcript.textContent, "the transcript"));
-  byId("copy-answer").addEventListener("click", () => copy(answer.textContent, "the answer"));
+  copyAnswer.addEventListener("click", () => copy(answer.textContent, "the answer"));
 
   // ---- The picture --------------------------------------------------------------------------
 
@@ -542,10 +558,12 @@
     } else if (plan.kind === "plot") {
       plotRemainders(values, width, drawing);
     } else {
-      picture.setAttribute("viewBox", `0 0 ${width} ${width}`);
-      picture.style.aspectRatio = "";
-      svg("text", { x: width / 2, y: width / 2, "text-anchor": "middle",
-                    "font-size": TEXT_PIXELS }, drawing).textContent = plan.empty;
+      // A low box for a sentence.
+      picture.setAttribute("viewBox", `0 0 ${width} ${width / 4}`);
+      picture.style.aspectRatio = "4";
+      svg("text", { x: width / 2, y: width / 8, "text-anchor": "middle",
+                    "dominant-baseline": "central", "font-size": TEXT_PIXELS }, drawing)
+          .textContent = plan.empty;
     }
     caption.textContent = plan.caption;
     picture.replaceChildren(drawing);
@@ -655,7 +673,7 @@
     picture.style.aspectRatio = "";
     const left = 52;
     const right = size - 24;
-    const top = 28;
+    const top = 36;
     const bottom = size - 52;
     const bits = values.map((step) => bitsOf(step.remainder));
     const most = Math.max(1, ...bits);
@@ -694,14 +712,19 @@
           `step ${index + 1}: remainder ${step.remainder}, ${bits[index]} bits`;
       svg("circle", { cx, cy, r: count > 100 ? 2 : 5 }, point);
       if (index % every === 0) {
-        label(cx, cy - 10, "middle", abbreviated(step.remainder.toString()), point);
+        labelPoint(cx, cy, abbreviated(step.remainder.toString()), point);
       }
     });
     const marker = svg("g", { class: "marker" }, drawing);
     svg("circle", { r: 8 }, marker);
-    label(0, -14, "middle", "", marker);
-    picture.plotAt = at;
-    picture.plotBits = bits;
+    plot = { at, bits, labelled: (index) => index % every === 0 };
+  }
+
+  // Above a point and away from the nearer side, so that the axis's labels stay clear.
+  function labelPoint(x, y, content, parent) {
+    const leftHalf = x < picture.viewBox.baseVal.width / 2;
+    svg("text", { x: x + (leftHalf ? 7 : -7), y: y - 9, "text-anchor": leftHalf ? "start" : "end",
+                  "font-size": TEXT_PIXELS }, parent).textContent = content;
   }
 
   // The current step's squares, or its point, stand out.
@@ -715,11 +738,16 @@
     picture.querySelector(`.step[data-step="${current}"]`)?.classList.add("current");
     const marker = picture.querySelector(".marker");
     if (marker !== null) {
-      const [x, y] = picture.plotAt(current, picture.plotBits[current]);
-      marker.setAttribute("transform", `translate(${x} ${y})`);
+      const [x, y] = plot.at(current, plot.bits[current]);
+      const circle = marker.querySelector("circle");
+      circle.setAttribute("cx", x);
+      circle.setAttribute("cy", y);
+      marker.querySelector("text")?.remove();
+      // The point's own label, where it has one, says the value already.
+      if (!plot.labelled(current)) {
+        labelPoint(x, y, abbreviated(shown.steps[current].remainder), marker);
+      }
       marker.dataset.step = String(current);
-      marker.querySelector("text").textContent =
-          abbreviated(shown.steps[current].remainder);
     }
   }
 })();
