@@ -17,6 +17,7 @@
   const inverse = byId("inverse");
   const share = byId("share");
   const copied = byId("copied");
+  const copyTranscript = byId("copy");
   const copyAnswer = byId("copy-answer");
   const backSubstitutionNote = byId("back-substitution-note");
   const backSubstitution = byId("back-substitution");
@@ -193,6 +194,7 @@
         const steps = readSteps(result.steps);
         shown = { a, b, steps, complete: result.status === COMPLETE };
         transcript.textContent = result.transcript;
+        copyTranscript.disabled = false;
         showAnswers(result, b);
         fillBackSubstitution(result.backSubstitution, steps, result.answer);
         fillTable(steps);
@@ -247,7 +249,9 @@
     backSubstitutionNote.textContent = "";
     stepsBody.replaceChildren();
     picture.replaceChildren();
+    picture.style.aspectRatio = "";
     delete picture.dataset.kind;
+    copyTranscript.disabled = true;
     caption.textContent = "";
     showStep();
   }
@@ -446,7 +450,8 @@
   // The current step in the counter, the table and the picture.
   function showStep() {
     const count = shown === null ? 0 : shown.steps.length;
-    position.textContent = shown === null ? "" : `step ${count === 0 ? 0 : current + 1} of ${count}`;
+    position.textContent =
+        shown === null ? "" : `step ${count === 0 ? 0 : current + 1} of ${count}`;
     previous.disabled = count === 0 || current === 0;
     next.disabled = count === 0 || current === count - 1;
     stepsBody.querySelector('[aria-current="step"]')?.removeAttribute("aria-current");
@@ -504,7 +509,7 @@
     }
   }
 
-  byId("copy").addEventListener("click", () => copy(transcript.textContent, "the transcript"));
+  copyTranscript.addEventListener("click", () => copy(transcript.textContent, "the transcript"));
   copyAnswer.addEventListener("click", () => copy(answer.textContent, "the answer"));
 
   // ---- The picture --------------------------------------------------------------------------
@@ -682,8 +687,8 @@
       count === 1 ? (left + right) / 2 : left + (right - left) * index / (count - 1),
       bottom - (bottom - top) * bitCount / most,
     ];
-    svg("polyline", { class: "axis", points: `${left},${top} ${left},${bottom} ${right},${bottom}` },
-        drawing);
+    svg("polyline",
+        { class: "axis", points: `${left},${top} ${left},${bottom} ${right},${bottom}` }, drawing);
     const label = (x, y, anchor, content, parent = drawing) => {
       svg("text", { x, y, "text-anchor": anchor, "font-size": TEXT_PIXELS }, parent)
           .textContent = content;

@@ -544,8 +544,8 @@ test("Euclid's picture: the steps' squares in their rows' colours, with their si
   const colours = await page.evaluate(() =>
       [...document.querySelectorAll("#picture .step")].map((group) => ({
         fill: getComputedStyle(group.querySelector("rect")).fill,
-        swatch: getComputedStyle(document.querySelector(
-            `#steps tbody tr:nth-child(${Number(group.dataset.step) + 1}) .swatch`)).backgroundColor,
+        swatch: getComputedStyle(document.querySelector(`#steps tbody tr:nth-child(${
+            Number(group.dataset.step) + 1}) .swatch`)).backgroundColor,
         sides: [...group.querySelectorAll("text")].map((text) => text.textContent),
       })));
   assert.equal(colours.length, 3);
@@ -784,6 +784,10 @@ test("Enter in a field runs, and the page works opened from file://", async () =
   assert.equal(result.picture.kind, "squares");
   assert.equal(result.search, "?a=1071&b=462");
   assert.deepEqual(await layoutProblems(page, DESKTOP.height), []);
+  // Each heading stands over its column.
+  const offsets = await page.$$eval("#steps thead tr, #steps tbody tr:first-child", (rows) =>
+      rows.map((row) => [...row.cells].map((cell) => cell.getBoundingClientRect().left)));
+  assert.deepEqual(offsets[0], offsets[1]);
   assertQuiet(page);
   await page.close();
 });
