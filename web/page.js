@@ -268,8 +268,13 @@
   const isZero = (text) => /^-?0+$/.test(text);
 
   function showAnswers(result, b) {
+    // A number from the library (digits and "-" only), or the sentence in its place.
     const say = (output, value, sentence) => {
-      output.textContent = value === "" ? sentence : value;
+      if (value === "") {
+        output.textContent = sentence;
+      } else {
+        output.innerHTML = grouped(value);
+      }
       output.classList.toggle("sentence", value === "");
     };
     copyAnswer.disabled = result.answer === "";
@@ -401,7 +406,7 @@
                            "in the step that made the smaller number, and collects the terms."
         : g === "" ? "The run stops before its answer: there is nothing to substitute back."
         : `With ${steps.length === 0 ? "no step" : "one step"} the answer is ${
-              steps.length === 0 ? "A" : "B"} itself, ${g} = ${
+              steps.length === 0 ? "A" : "B"} itself, ${g.replace("-", MINUS)} = ${
               steps.length === 0 ? "1 \u00d7 A + 0 \u00d7 B" : "0 \u00d7 A + 1 \u00d7 B"}: ` +
           "there is nothing to substitute.";
     const outer = (index, inner) => {
