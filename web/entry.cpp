@@ -143,6 +143,7 @@ void appendValue(std::string& line, const BigInt& value) {
     line.append(euclid::formatDecimal(value, text));
 }
 
+/// Adds the values to `lines` as one line, separated by blanks.
 void appendLine(std::string& lines, std::initializer_list<const BigInt*> values) {
     for (const BigInt* value : values) {
         appendValue(lines, *value);
@@ -151,7 +152,7 @@ void appendLine(std::string& lines, std::initializer_list<const BigInt*> values)
     lines.back() = '\n';
 }
 
-/// The steps of a run that ends in its answer, as the back-substitution needs them.
+/// What the back-substitution needs of a step.
 struct Step {
     BigInt dividend;
     BigInt quotient;
@@ -188,8 +189,8 @@ void writeBackSubstitution(const std::vector<Step>& steps) {
     }
 }
 
-/// Runs the steps for the table and the back-substitution; the answer's text, when the run
-/// reaches it.
+/// Writes the run's steps for the table and, when the run reaches its answer, the answer and
+/// the back-substitution.
 void writeSteps(const BigInt& first, const BigInt& second) {
     euclid::EuclidSteps steps(first, second, euclid::Coefficients::Carry);
     std::vector<Step> taken;

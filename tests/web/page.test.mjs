@@ -206,13 +206,15 @@ function checkBackSubstitution(lines, rows, a, b, transcript) {
     assert.equal(s * p + t * q, g, `line ${index + 1}: g = s*p + t*q`);
     const sides = line.equations.flatMap((equation) => equation.split("=")).map((side) =>
         side.trim()).filter((side) => side !== "");
-    assert.ok(sides.length >= (index === 0 ? 2 : 2), `line ${index + 1} writes equations`);
+    // The first line: g = its step rearranged; each later one: = the substitution = the sum.
+    assert.equal(sides.length, 2, `line ${index + 1} writes two sides`);
     for (const side of sides) {
       assert.equal(evaluate(side), g, `line ${index + 1}: ${side.slice(0, 80)}`);
     }
   });
   const last = lines[lines.length - 1];
-  assert.deepEqual([last.s, last.p, last.t, last.q], [bezout[2], a, bezout[4], b]);
+  assert.deepEqual([last.s, last.p, last.t, last.q].map(BigInt),
+                   [bezout[2], a, bezout[4], b].map(BigInt), "the last line: A, B, their pair");
 }
 
 // ---- The browser --------------------------------------------------------------------------
@@ -348,7 +350,7 @@ function shown(page) {
       backSubstitution: [...byId("back-substitution").children].map((line) => ({
         ...line.dataset,
         equations: [...line.querySelectorAll(".equation")].map((part) => part.textContent),
-      })).map(({ line, step, ...rest }) => rest),
+      })).map(({ line, ...values }) => values),
       rows: [...document.querySelectorAll("#steps tbody tr")].map(
           (row) => [...row.cells].map((cell) => cell.textContent)),
       current: [...document.querySelectorAll('#steps [aria-current="step"]')].map(
