@@ -602,15 +602,14 @@
                  "labelled with the remainder where the labels fit (the current step's always)";
     if ((a < 0n) !== (b < 0n)) {
       return { kind: "plot",
-               caption: `${plot}. A and B differ in sign, so the quotients are negative and ` +
-                        "count no squares; the squares of |A| and |B| would be the steps of " +
-                        `another run.${complete ? "" : ` And ${stopped}.`}` };
+               caption: `${plot}. A and B differ in sign: the first quotient is negative and ` +
+                        "counts no squares, and the squares of |A| and |B| would be the steps " +
+                        `of another run.${complete ? "" : ` And ${stopped}.`}` };
     }
     if (!complete) {
       return { kind: "plot", caption: `${plot}: ${stopped}.` };
     }
-    const [width_, height] = [magnitude(a), magnitude(b)];
-    const longer = width_ > height ? width_ : height;
+    const longer = magnitude(a) > magnitude(b) ? magnitude(a) : magnitude(b);
     const smallest = magnitude(values[values.length - 1].divisor);
     if (Number(smallest * 1000000n / longer) / 1000000 * width < 1) {
       return { kind: "plot",
