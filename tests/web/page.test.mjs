@@ -478,7 +478,7 @@ test("#prev, #next and the arrow keys step through the table and the picture", a
   assert.equal(await page.$eval("#prev", (button) => button.disabled), true);
   await page.click("#next");
   assert.deepEqual(await state(), { position: "step 2 of 3", current: [1], marked: ["1"] });
-  await page.focus(".table");
+  await page.focus("#steps");
   await page.keyboard.press("ArrowDown");
   assert.deepEqual(await state(), { position: "step 3 of 3", current: [2], marked: ["2"] });
   assert.equal(await page.$eval("#next", (button) => button.disabled), true);
