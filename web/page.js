@@ -185,6 +185,7 @@
       const width = picture.getBoundingClientRect().width;
       const result = run(a, b);
       linkTo(a, b);
+      copied.textContent = "";
       if (result.status === REJECTED) {
         clearResults();
         error.textContent = result.errors;
