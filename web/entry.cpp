@@ -1,10 +1,11 @@
-// The page's way into euclid: the two fields in; the run's transcript, its steps and the
-// messages out. Every number the page shows is computed here by the program's own library,
-// the command line for the transcript and EuclidSteps for the table, so that the page and
+// The page's way into euclid: the two fields in; the run's transcript, its steps, the numbers
+// derived from them and the messages out. Every number the page shows is computed here by the
+// program's own library, the command line for the transcript, EuclidSteps for the table and
+// the back-substitution, and the value API for the lcm and the inverse, so that the page and
 // the console program cannot disagree.
 //
 // JavaScript sees plain C functions and no C++ type: euclid_page_run takes the two fields as
-// UTF-8 text and keeps the results until the next run, and the other three give them as
+// UTF-8 text and keeps the results until the next run, and the others give them as
 // NUL-terminated text that lives until then.
 #include "command_line.h"
 #include "dialogue.h"
@@ -19,9 +20,11 @@
 #include <exception>
 #include <initializer_list>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,16 @@ struct Results {
     /// One line per step: dividend, quotient, divisor and remainder, then the remainder's pair
     /// x and y when it has one, separated by blanks.
     std::string steps;
+    /// The number of the transcript's answer line; empty when the run stops before it.
+    std::string answer;
+    /// The least common multiple of |A| and |B|; empty when it is beyond the range.
+    std::string lcm;
+    /// The inverse of A modulo |B| in [0, |B|); empty when there is none.
+    std::string inverse;
+    /// The hand method, from the last non-zero remainder back to A and B: one line per
+    /// equation answer = s * p + t * q, as "s p t q", where p and q are the dividend and the
+    /// divisor of one step, from the last step but one back to the first.
+    std::string backSubstitution;
     /// The messages, one a line.
     std::string errors;
 };
@@ -130,23 +143,89 @@ void appendValue(std::string& line, const BigInt& value) {
     line.append(euclid::formatDecimal(value, text));
 }
 
+/// Adds the values to `lines` as one line, separated by blanks.
+void appendLine(std::string& lines, std::initializer_list<const BigInt*> values) {
+    for (const BigInt* value : values) {
+        appendValue(lines, *value);
+        lines += ' ';
+    }
+    lines.back() = '\n';
+}
+
+/// What the back-substitution needs of a step.
+struct Step {
+    BigInt dividend;
+    BigInt quotient;
+    BigInt divisor;
+};
+
+/// Back-substitution, the hand method for Bezout's identity. The last step but one,
+/// dividend = quotient * divisor + answer, gives the first line, answer = 1 * dividend +
+/// (-quotient) * divisor. A line answer = s * p + t * q of a step, with p and q its dividend
+/// and divisor, leads to the line of the step before it, whose divisor is p and whose
+/// remainder, p' - q' * p, is q:
+///
+///     s * p + t * q = s * p + t * (p' - q' * p) = t * p' + (s - t * q') * p.
+///
+/// The line of the first step is answer = s * A + t * B with the pair that the run carried
+/// forward: both are the one combination that the run's quotients define. No coefficient
+/// leaves the range, since each line's pair is the answer pair of the run that starts at its
+/// step.
+void writeBackSubstitution(const std::vector<Step>& steps) {
+    if (steps.size() < 2) {
+        return;
+    }
+    std::size_t index = steps.size() - 2;
+    BigInt s = 1;
+    BigInt t = -steps[index].quotient;
+    std::string& lines = results.backSubstitution;
+    appendLine(lines, {&s, &steps[index].dividend, &t, &steps[index].divisor});
+    while (index > 0) {
+        --index;
+        BigInt next = s - t * steps[index].quotient;
+        s = std::move(t);
+        t = std::move(next);
+        appendLine(lines, {&s, &steps[index].dividend, &t, &steps[index].divisor});
+    }
+}
+
+/// Writes the run's steps for the table and, when the run reaches its answer, the answer and
+/// the back-substitution.
 void writeSteps(const BigInt& first, const BigInt& second) {
     euclid::EuclidSteps steps(first, second, euclid::Coefficients::Carry);
-    std::string& lines = results.steps;
-    while (steps.next() == euclid::EuclidSteps::Progress::Step) {
-        for (const BigInt* value :
-             {&steps.dividend(), &steps.quotient(), &steps.divisor(), &steps.remainder()}) {
-            appendValue(lines, *value);
-            lines += ' ';
-        }
+    std::vector<Step> taken;
+    euclid::EuclidSteps::Progress progress;
+    while ((progress = steps.next()) == euclid::EuclidSteps::Progress::Step) {
+        taken.push_back({steps.dividend(), steps.quotient(), steps.divisor()});
         if (steps.hasRemainderPair()) {
-            appendValue(lines, steps.remainderPair().x);
-            lines += ' ';
-            appendValue(lines, steps.remainderPair().y);
+            appendLine(results.steps,
+                       {&steps.dividend(), &steps.quotient(), &steps.divisor(), &steps.remainder(),
+                        &steps.remainderPair().x, &steps.remainderPair().y});
         } else {
-            lines.pop_back();
+            appendLine(results.steps, {&steps.dividend(), &steps.quotient(), &steps.divisor(),
+                                       &steps.remainder()});
         }
-        lines += '\n';
+    }
+    if (progress == euclid::EuclidSteps::Progress::Finished) {
+        appendValue(results.answer, steps.answer());
+        writeBackSubstitution(taken);
+    }
+}
+
+/// The lcm and the inverse, which need no step of the run.
+void writeNumberTheory(const BigInt& first, const BigInt& second) {
+    try {
+        appendValue(results.lcm, bigint::lcm(first, second));
+    } catch (const bigint::CapacityOverflow&) {
+        // Beyond the range: the page says so in words.
+    }
+    if (second.isZero()) {
+        return;
+    }
+    try {
+        appendValue(results.inverse, bigint::inverseMod(first, second));
+    } catch (const std::domain_error&) {
+        // The gcd is not 1: no inverse.
     }
 }
 
@@ -161,6 +240,7 @@ Outcome run(std::string_view first, std::string_view second) {
     }
     const int status = writeTranscript(first, second);
     writeSteps(a, b);
+    writeNumberTheory(a, b);
     return status == euclid::EXIT_COMPLETE ? COMPLETE : STOPPED;
 }
 
@@ -189,6 +269,22 @@ const char* euclid_page_transcript() {
 
 const char* euclid_page_steps() {
     return results.steps.c_str();
+}
+
+const char* euclid_page_answer() {
+    return results.answer.c_str();
+}
+
+const char* euclid_page_lcm() {
+    return results.lcm.c_str();
+}
+
+const char* euclid_page_inverse() {
+    return results.inverse.c_str();
+}
+
+const char* euclid_page_back_substitution() {
+    return results.backSubstitution.c_str();
 }
 
 const char* euclid_page_errors() {
