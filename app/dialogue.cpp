@@ -11,6 +11,7 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 #include <string_view>
 
 namespace euclid {
@@ -34,12 +35,17 @@ public:
     }
 
     /// Writes the line with its newline and flushes it; the line is empty again afterwards.
+    /// The line goes straight to the stream's buffer and is synchronised there, the one write
+    /// and the one flush that the stream's own write and flush would make, without a sentry
+    /// and a state check around each.
     void end(std::ostream& output) {
         *this << "\n"sv;
-        output.write(text_, static_cast<std::streamsize>(length_));
-        output.flush();
+        const auto length = static_cast<std::streamsize>(length_);
         length_ = 0;
-        if (!output) {
+        std::streambuf* const buffer = output.rdbuf();
+        if (!output || buffer == nullptr || buffer->sputn(text_, length) != length ||
+            buffer->pubsync() == -1) {
+            output.setstate(std::ios::badbit);
             throw OutputFailed{};
         }
     }
