@@ -57,9 +57,9 @@ template <class L> void checkKernels(std::uint64_t seed) {
 }
 
 /// Karatsuba's product against GMP at every depth of its recursion: with the smallest base case
-/// (four limbs) each split is taken down to factors of three limbs, with the library's it ends where the
-/// schoolbook pass takes over, over factors of equal, unequal and very unequal lengths (a zero
-/// high part of the shorter one) up to the longest it is given.
+/// (four limbs) each split is taken down to factors of three limbs, with the library's it ends
+/// where the schoolbook pass takes over, over factors of equal, unequal and very unequal lengths (a
+/// zero high part of the shorter one) up to the longest it is given.
 template <class L> void checkKaratsuba(std::uint64_t seed) {
     std::mt19937_64 engine(seed);
     for (int round = 0; round < 4000; ++round) {

@@ -115,8 +115,9 @@ TEST(Operand, StoresInTheFewestWordsAndRaisesExactlyOutsideTheRange) {
             operand::storeMagnitude(value < 0, limbs.data(), limbCount, result, overflow);
             EXPECT_TRUE(isValue(result, value)) << what;
         } else {
-            EXPECT_THROW(operand::storeMagnitude(value < 0, limbs.data(), limbCount, result, overflow),
-                         CapacityOverflow)
+            EXPECT_THROW(
+                operand::storeMagnitude(value < 0, limbs.data(), limbCount, result, overflow),
+                CapacityOverflow)
                 << what;
             EXPECT_TRUE(sameRepresentation(result, before)) << what;
         }
@@ -136,7 +137,8 @@ TEST(Operand, StoresInTheFewestWordsAndRaisesExactlyOutsideTheRange) {
                 operand::storeWords(words.data(), count, result, overflow);
                 EXPECT_TRUE(isValue(result, value)) << what << " from " << count << " words";
             } else {
-                EXPECT_THROW(operand::storeWords(words.data(), count, result, overflow), CapacityOverflow)
+                EXPECT_THROW(operand::storeWords(words.data(), count, result, overflow),
+                             CapacityOverflow)
                     << what;
                 EXPECT_TRUE(sameRepresentation(result, before)) << what;
             }

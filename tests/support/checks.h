@@ -38,7 +38,7 @@ inline std::int32_t codeFromBits(const BigInt& value) {
         }
     }
     if (sign == 0) {
-        return highestDiffering + 1;   // 0 for zero, else the number of significant bits
+        return highestDiffering + 1; // 0 for zero, else the number of significant bits
     }
     return -(highestDiffering + 2); // width: the differing bits and one sign bit
 }
@@ -55,21 +55,20 @@ inline ::testing::AssertionResult isNormalised(const BigInt& value) {
                << "bitLength " << value.bitLength << ", the words give " << expected;
     }
     if (value.wordsNeeded() > value.wordCount) {
-        return ::testing::AssertionFailure() << "wordsNeeded " << value.wordsNeeded()
-                                             << " above wordCount " << value.wordCount;
+        return ::testing::AssertionFailure()
+               << "wordsNeeded " << value.wordsNeeded() << " above wordCount " << value.wordCount;
     }
     return ::testing::AssertionSuccess();
 }
 
 /// Field-by-field equality of the parts that carry the value: wordCount, bitLength and the
 /// words in use.
-inline ::testing::AssertionResult sameRepresentation(const BigInt& actual,
-                                                     const BigInt& expected) {
+inline ::testing::AssertionResult sameRepresentation(const BigInt& actual, const BigInt& expected) {
     if (actual.wordCount != expected.wordCount || actual.bitLength != expected.bitLength ||
         wordsOf(actual) != wordsOf(expected)) {
         return ::testing::AssertionFailure()
-               << "wordCount " << actual.wordCount << " vs " << expected.wordCount
-               << ", bitLength " << actual.bitLength << " vs " << expected.bitLength;
+               << "wordCount " << actual.wordCount << " vs " << expected.wordCount << ", bitLength "
+               << actual.bitLength << " vs " << expected.bitLength;
     }
     return ::testing::AssertionSuccess();
 }

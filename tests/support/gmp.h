@@ -15,8 +15,7 @@ namespace bigint::testing {
 /// The value of the words in use (two's complement, sign from bit 31 of the top word).
 inline mpz_class toMpz(const BigInt& value) {
     mpz_class result;
-    mpz_import(result.get_mpz_t(), value.wordCount, -1, sizeof(std::uint32_t), 0, 0,
-               value.words);
+    mpz_import(result.get_mpz_t(), value.wordCount, -1, sizeof(std::uint32_t), 0, 0, value.words);
     if ((value.words[value.wordCount - 1] & 0x80000000U) != 0) {
         mpz_class wrap = 1;
         wrap <<= 32 * value.wordCount;
@@ -29,8 +28,7 @@ inline mpz_class toMpz(const BigInt& value) {
 /// positive value whose top word may have bit 31 set.
 inline mpz_class toMpzUnsigned(const BigInt& value) {
     mpz_class result;
-    mpz_import(result.get_mpz_t(), value.wordCount, -1, sizeof(std::uint32_t), 0, 0,
-               value.words);
+    mpz_import(result.get_mpz_t(), value.wordCount, -1, sizeof(std::uint32_t), 0, 0, value.words);
     return result;
 }
 

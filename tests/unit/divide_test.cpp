@@ -2,9 +2,9 @@
 // four arguments, the zero divisor through the fault layer, and the capacity boundaries.
 #include <support/checks.h>
 
+#include <bigint/detail/reciprocal.h>
 #include <bigint/detail/word.h>
 #include <bigint/detail/word_arrays.h>
-#include <bigint/detail/reciprocal.h>
 
 #include <algorithm>
 #include <array>

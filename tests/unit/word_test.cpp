@@ -1,8 +1,8 @@
 // The word kernels against plain 64-bit arithmetic: carries, products and the division of a
 // double word by a word through a precomputed reciprocal.
+#include <bigint/detail/reciprocal.h>
 #include <bigint/detail/word.h>
 #include <bigint/detail/word_arrays.h>
-#include <bigint/detail/reciprocal.h>
 
 #include <gtest/gtest.h>
 
