@@ -97,9 +97,19 @@ struct SplitFactor {
             high = limbs + at;
             highLength = length - at;
         } else {
+            splitInsideALimb(limbs, length, at);
+        }
+    }
+    SplitFactor(const SplitFactor&) = delete;
+    SplitFactor& operator=(const SplitFactor&) = delete;
+
+private:
+    /// B falls between the two words of limb `at` (64-bit limbs only).
+    void splitInsideALimb(const Limb* limbs, std::uint32_t length, std::uint32_t at) noexcept {
+        if constexpr (WORDS_PER_LIMB > 1) {
             constexpr int WORD_BITS = 32;
             std::copy_n(limbs, at + 1, lowCopy);
-            lowCopy[at] &= (Limb{1} << WORD_BITS) - 1;
+            lowCopy[at] &= word::ALL_ONES;
             low = lowCopy;
             lowLength = at + 1;
             highLength = length - at;
@@ -107,8 +117,6 @@ struct SplitFactor {
             high = highCopy;
         }
     }
-    SplitFactor(const SplitFactor&) = delete;
-    SplitFactor& operator=(const SplitFactor&) = delete;
 };
 
 /// out = a - b over `length` limbs of a, b having bLength <= length limbs; out may be a.
