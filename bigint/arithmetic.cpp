@@ -68,14 +68,14 @@ inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& 
                               signFill(b.bitLength), flip, result.words, held, subtracting);
     if (held < MAX_WORDS) {
         result.words[held] = top;
-        operand::finishAt(result, held);
+        operand::setFewestWords(result, held);
         return;
     }
     // At MAX_WORDS words the sum is in the range when `top` is the sign fill of the top word.
     if (top != word::fillOf(result.words[MAX_WORDS - 1])) {
         raiseCapacityOverflow(overflow);
     }
-    operand::finishAt(result, MAX_WORDS - 1);
+    operand::setFewestWords(result, MAX_WORDS - 1);
 }
 
 /// The message of a sum or a difference that leaves the range.
@@ -338,14 +338,6 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
 }
 
 // --- Comparison -------------------------------------------------------------------------------
-
-bool operator==(const BigInt& a, const BigInt& b) noexcept {
-    return compare(a, b) == 0;
-}
-
-std::strong_ordering operator<=>(const BigInt& a, const BigInt& b) noexcept {
-    return compare(a, b) <=> 0;
-}
 
 BigInt abs(const BigInt& value) {
     Magnitude m;

@@ -362,50 +362,12 @@ std::istream& operator>>(std::istream& stream, BigInt& value) {
 
 // --- The literal ------------------------------------------------------------------------------
 
-namespace literals {
-
-BigInt operator""_big(const char* literal) {
-    // The characters as written: a prefix chooses the base as for the built-in integer
-    // literals, and ' separates digits. A floating literal (1.5_big, 1e3_big, 0x1p4_big) has a
-    // '.', an exponent letter or 'p' that is no digit of its base.
-    std::uint32_t radix = 10;
-    const char* text = literal;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        radix = 16;
-        text += 2;
-    } else if (text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
-        radix = 2;
-        text += 2;
-    } else if (text[0] == '0') {
-        radix = 8;
-    }
-    DigitReader<std::uint32_t> reader(radix);
-    bool anyDigit = false;
-    for (; *text != '\0'; ++text) {
-        if (*text == '\'') {
-            continue;
-        }
-        const std::uint32_t digit = digitValue(*text);
-        if (digit >= radix) {
-            detail::throwPrototype<std::invalid_argument, NOT_AN_INTEGER_LITERAL>();
-        }
-        reader.add(digit);
-        anyDigit = true;
-    }
-    if (!anyDigit) {
-        detail::throwPrototype<std::invalid_argument, NOT_AN_INTEGER_LITERAL>();
-    }
-    reader.finish();
-    if (reader.tooLarge() || !fitsRange(false, reader.magnitude())) {
-        raiseCapacityOverflow(detail::outOfRange<detail::LITERAL_OUT_OF_RANGE>());
-    }
-    BigInt value;
-    const Accumulator& magnitude = reader.magnitude();
-    operand::storeMagnitude(false, magnitude.limbs(), magnitude.used(), value,
-                            detail::outOfRange<detail::LITERAL_OUT_OF_RANGE>());
-    return value;
+void detail::literalIsNotAnInteger() {
+    detail::throwPrototype<std::invalid_argument, NOT_AN_INTEGER_LITERAL>();
 }
 
-} // namespace literals
+void detail::literalIsOutOfRange() {
+    raiseCapacityOverflow(detail::outOfRange<detail::LITERAL_OUT_OF_RANGE>());
+}
 
 } // namespace bigint

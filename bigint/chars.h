@@ -5,7 +5,9 @@
 
 #include <bigint/integer.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <iosfwd>
 
 namespace bigint {
@@ -42,13 +44,78 @@ std::ostream& operator<<(std::ostream& stream, const BigInt& value);
 /// `value` is left alone.
 std::istream& operator>>(std::istream& stream, BigInt& value);
 
+namespace detail {
+
+/// The errors of readLiteral outside a constant expression: std::invalid_argument, and capacity
+/// overflow. In a constant expression, where the literal is read, a call of either is the
+/// compile error that says what is wrong.
+[[noreturn]] void literalIsNotAnInteger();
+[[noreturn]] void literalIsOutOfRange();
+
+/// The value of an integer literal as the compiler hands it to _big: a prefix chooses the base
+/// as for the built-in literals (0x or 0X, 0b or 0B, a leading 0 for octal), and ' separates
+/// digits. A floating literal (1.5, 1e3, 0x1p4) has a '.', an exponent letter or a 'p' that is
+/// no digit of its base.
+constexpr BigInt readLiteral(const char* literal) {
+    std::uint32_t radix = 10;
+    const char* text = literal;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        radix = 16;
+        text += 2;
+    } else if (text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
+        radix = 2;
+        text += 2;
+    } else if (text[0] == '0') {
+        radix = 8;
+    }
+    // value = value * radix + digit on the words, each digit in one pass; a value that reaches
+    // 2^1023 is out of range whatever follows, since digits never make it smaller.
+    std::uint32_t words[MAX_WORDS] = {};
+    bool anyDigit = false;
+    for (; *text != '\0'; ++text) {
+        const char c = *text;
+        if (c == '\'') {
+            continue;
+        }
+        const std::uint32_t digit =
+            c >= '0' && c <= '9'   ? static_cast<std::uint32_t>(c - '0')
+            : c >= 'a' && c <= 'z' ? static_cast<std::uint32_t>(c - 'a' + 10)
+            : c >= 'A' && c <= 'Z' ? static_cast<std::uint32_t>(c - 'A' + 10)
+                                   : 36;
+        if (digit >= radix) {
+            literalIsNotAnInteger();
+        }
+        std::uint64_t carry = digit;
+        for (std::uint32_t& word : words) {
+            const std::uint64_t step = std::uint64_t{word} * radix + carry;
+            word = static_cast<std::uint32_t>(step);
+            carry = step >> 32;
+        }
+        if (carry != 0 || (words[MAX_WORDS - 1] & 0x80000000U) != 0) {
+            literalIsOutOfRange();
+        }
+        anyDigit = true;
+    }
+    if (!anyDigit) {
+        literalIsNotAnInteger();
+    }
+    BigInt value;
+    std::copy_n(words, MAX_WORDS, value.words);
+    setFewestWords(value, MAX_WORDS - 1);
+    return value;
+}
+
+} // namespace detail
+
 namespace literals {
 
 /// 123_big, 0x7f_big, 0b101_big, 0755_big: decimal, hexadecimal, binary and octal as for the
-/// built-in integer literals, ' separators allowed, and no bound but the range (a raw literal
-/// gets the characters as written). A value out of range raises capacity overflow; a floating
-/// literal (1.5_big) raises std::invalid_argument.
-[[nodiscard]] BigInt operator""_big(const char* literal);
+/// built-in integer literals, ' separators allowed, and no bound but the range. The literal is
+/// read by the compiler: one that is out of range, or a floating literal (1.5_big), does not
+/// compile.
+[[nodiscard]] consteval BigInt operator""_big(const char* literal) {
+    return detail::readLiteral(literal);
+}
 
 } // namespace literals
 

@@ -40,15 +40,6 @@ void detail::throwDoesNotFit() {
 
 // --- Conversions ------------------------------------------------------------------------------
 
-void detail::assignInteger(BigInt& value, std::uint64_t low, std::uint64_t high,
-                           bool negative) noexcept {
-    // Five words: an unsigned value of 128 bits needs a fifth for its sign.
-    Word words[WORD_ROOM] = {static_cast<Word>(low), static_cast<Word>(low >> 32),
-                             static_cast<Word>(high), static_cast<Word>(high >> 32),
-                             negative ? ALL_ONES : 0};
-    storeWords(words, 5, value, detail::outOfRange<detail::INTEGER_OUT_OF_RANGE>()); // five words
-}
-
 detail::LowBits detail::lowBits(const BigInt& value) noexcept {
     auto pair = [&](std::uint32_t i) {
         return word::join(operand::wordAt(value, i + 1), operand::wordAt(value, i));

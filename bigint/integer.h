@@ -61,6 +61,9 @@
 
 #include <bigint/fault.h>
 
+#include <algorithm>
+#include <bit>
+#include <cassert>
 #include <climits>
 #include <concepts>
 #include <cstddef>
@@ -87,6 +90,19 @@ template <class T>
 inline constexpr bool isCharacter =
     std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
     std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+
+/// The size code of a two's-complement number whose sign fill is `fill` (0 or all ones) and
+/// whose words above `index` are all that fill, word `index` being `highest`: every size code
+/// is this one formula. For a zero or -1 that is its own word 0, highest is the fill itself.
+constexpr std::int32_t codeOfHighest(std::uint32_t fill, std::uint32_t highest,
+                                     std::uint32_t index) noexcept {
+    const auto below = static_cast<std::int32_t>(32 * index);
+    if (fill == 0) {
+        return below + std::bit_width(highest);
+    }
+    // The significant bits of the complement, plus the sign bit.
+    return -(below + std::bit_width(static_cast<std::uint32_t>(~highest)) + 1);
+}
 } // namespace detail
 
 /// Every built-in integer type, bool and the character types included, and __int128 and
@@ -101,6 +117,13 @@ template <class T>
 concept IntegerValue = Integral<T> && !std::same_as<std::remove_cv_t<T>, bool> &&
                        !detail::isCharacter<std::remove_cv_t<T>>;
 
+struct BigInt;
+
+namespace invariant {
+/// The object is in the normalised form or in the full-width positive form (detail/invariant.h).
+[[nodiscard]] bool isValid(const BigInt& value) noexcept;
+} // namespace invariant
+
 /// Fixed-capacity two's-complement integer; see the comment at the top of this header.
 struct BigInt {
     /// Number of words in use, 1 to MAX_WORDS.
@@ -112,13 +135,17 @@ struct BigInt {
 
     // --- Construction and re-initialisation ---------------------------------------------
 
-    /// Zero in one word. Only word 0 is written.
-    BigInt() noexcept : wordCount(1), bitLength(0) { words[0] = 0; }
+    /// Zero in one word. Only word 0 is written (in a constant expression every word, which
+    /// constant evaluation asks of a value, and which costs nothing at run time).
+    constexpr BigInt() noexcept : wordCount(1), bitLength(0) {
+        words[0] = 0;
+        clearAboveInConstantEvaluation();
+    }
 
     /// The value of a built-in integer, in the fewest words (one for every 32-bit signed
     /// value, as setInt). Implicit, since it never loses anything; there is no implicit
-    /// conversion from a floating-point type.
-    template <IntegerValue T> BigInt(T value) noexcept;
+    /// conversion from a floating-point type. Usable in constant expressions.
+    template <IntegerValue T> constexpr BigInt(T value) noexcept;
 
     /// A floating-point value truncated toward zero, as a cast to an integer type would: exact
     /// for every integral value of the type. NaN and the infinities raise std::domain_error; a
@@ -145,13 +172,22 @@ struct BigInt {
     BigInt(std::nullptr_t, std::uint32_t) noexcept : BigInt() {}
 
     /// Copies wordCount, bitLength and the words in use; the rest of the array is not copied.
-    BigInt(const BigInt& other) noexcept;
+    constexpr BigInt(const BigInt& other) noexcept
+        : wordCount(other.wordCount), bitLength(other.bitLength) {
+        copyWordsFrom(other);
+    }
 
     /// As assign.
-    BigInt& operator=(const BigInt& other) noexcept { return assign(other); }
+    constexpr BigInt& operator=(const BigInt& other) noexcept { return assign(other); }
 
     /// Re-initialises this object as BigInt(value) does.
-    BigInt& setInt(std::int32_t value) noexcept;
+    constexpr BigInt& setInt(std::int32_t value) noexcept {
+        wordCount = 1;
+        words[0] = static_cast<std::uint32_t>(value);
+        bitLength = detail::codeOfHighest(value < 0 ? ~0U : 0U, words[0], 0);
+        clearAboveInConstantEvaluation();
+        return *this;
+    }
 
     /// Re-initialises this object as BigInt(source, count) does.
     void setWords(const std::uint32_t* source, std::uint32_t count);
@@ -166,7 +202,14 @@ struct BigInt {
     // --- Copy and hand-over ---------------------------------------------------------------
 
     /// Copies `source` into this object (nothing happens when it is this object).
-    BigInt& assign(const BigInt& source) noexcept;
+    constexpr BigInt& assign(const BigInt& source) noexcept {
+        if (&source != this) {
+            wordCount = source.wordCount;
+            bitLength = source.bitLength;
+            copyWordsFrom(source);
+        }
+        return *this;
+    }
 
     /// Hands this value to `destination` and leaves this object zero in one word; handed to
     /// itself, the value stays.
@@ -204,10 +247,10 @@ struct BigInt {
     [[nodiscard]] bool isZero() const noexcept { return bitLength == 0; }
 
     /// compare(*this, other) < 0.
-    [[nodiscard]] bool isLess(const BigInt& other) const noexcept;
+    [[nodiscard]] constexpr bool isLess(const BigInt& other) const noexcept;
 
     /// compare(*this, other) > 0.
-    [[nodiscard]] bool isGreater(const BigInt& other) const noexcept;
+    [[nodiscard]] constexpr bool isGreater(const BigInt& other) const noexcept;
 
     /// Recomputes bitLength from the words in use, reading bit 31 of the top word as the sign.
     /// wordCount and the words are not changed.
@@ -276,11 +319,68 @@ struct BigInt {
     explicit operator float() const noexcept { return toFloat(); }
     explicit operator double() const noexcept { return toDouble(); }
     explicit operator long double() const noexcept { return toLongDouble(); }
+
+private:
+    /// In a constant expression, words 1 and up become 0: a constant's every word must have a
+    /// value. At run time nothing happens, and those words keep whatever they hold.
+    constexpr void clearAboveInConstantEvaluation() noexcept {
+        if (std::is_constant_evaluated()) {
+            std::fill(words + 1, words + MAX_WORDS, 0U);
+        }
+    }
+
+    /// The words of `other` that hold its value (never more than MAX_WORDS); in a constant
+    /// expression all of them.
+    constexpr void copyWordsFrom(const BigInt& other) noexcept {
+        if (std::is_constant_evaluated()) {
+            std::copy_n(other.words, MAX_WORDS, words);
+            return;
+        }
+        assert(invariant::isValid(other) &&
+               "a BigInt that is neither normalised nor full-width positive");
+        std::copy_n(other.words, other.wordCount < MAX_WORDS ? other.wordCount : MAX_WORDS, words);
+    }
 };
 
 /// Three-way comparison: the difference of the size codes when they differ, else 0, -1 or +1
 /// from the first word that differs, read from the highest significant word down.
-[[nodiscard]] std::int32_t compare(const BigInt& a, const BigInt& b) noexcept;
+[[nodiscard]] constexpr std::int32_t compare(const BigInt& a, const BigInt& b) noexcept {
+    if (!std::is_constant_evaluated()) {
+        assert(invariant::isValid(a) && invariant::isValid(b) &&
+               "a BigInt that is neither normalised nor full-width positive");
+    }
+    if (a.bitLength != b.bitLength) {
+        // The code is monotone in the value, so its difference orders the two. Formed wider,
+        // so that codes beyond the capacity cannot overflow it.
+        const std::int64_t difference = std::int64_t{a.bitLength} - b.bitLength;
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(difference, INT32_MIN, INT32_MAX));
+    }
+    if (a.bitLength == 0 || a.bitLength == -1) {
+        return 0; // two zeros or two values -1
+    }
+    // Same sign and size: the words above the highest bit that differs from the sign are the
+    // same sign fill in both, so the comparison starts at the word holding that bit. The code
+    // is negated as an unsigned number, so that no code overflows; the words read stay within
+    // those that both objects hold, whatever their codes claim.
+    const auto code = static_cast<std::uint32_t>(a.bitLength);
+    const std::uint32_t top = a.bitLength > 0 ? (code - 1) / 32 : (0 - code - 2) / 32;
+    const std::uint32_t count = std::min({top + 1, a.wordCount, b.wordCount, MAX_WORDS});
+    for (std::uint32_t i = count; i-- > 0;) {
+        if (a.words[i] != b.words[i]) {
+            return a.words[i] < b.words[i] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+constexpr bool BigInt::isLess(const BigInt& other) const noexcept {
+    return compare(*this, other) < 0;
+}
+
+constexpr bool BigInt::isGreater(const BigInt& other) const noexcept {
+    return compare(*this, other) > 0;
+}
 
 /// result = a + b. The working width is one word more than the wider operand needs; when it
 /// exceeds MAX_WORDS the call raises capacity overflow, so no operand may need all 32 words.
@@ -316,9 +416,34 @@ template <Integral T>
 inline constexpr int integerBits = std::same_as<std::remove_cv_t<T>, bool> ? 1
                                                                            : CHAR_BIT * sizeof(T);
 
+/// Sets the fewest words and the size code of a value whose words[0..top] hold a two's-
+/// complement number, its sign bit 31 of words[top], top < MAX_WORDS: the words at the top that
+/// only repeat the sign of the word below them are dropped.
+constexpr void setFewestWords(BigInt& value, std::uint32_t top) noexcept {
+    constexpr std::uint32_t TOP_BIT = 0x80000000U;
+    const std::uint32_t* const words = value.words;
+    const std::uint32_t fill = (words[top] & TOP_BIT) != 0 ? ~0U : 0U;
+    // The top word left is the sign fill itself only for 0 or -1 alone, or when the word below
+    // has the other sign; either way the size code follows from it and its index.
+    while (top > 0 && words[top] == fill && ((words[top - 1] ^ fill) & TOP_BIT) == 0) {
+        --top;
+    }
+    value.wordCount = top + 1;
+    value.bitLength = codeOfHighest(fill, words[top], top);
+}
+
 /// Sets `value` to the two's-complement number high:low over 128 bits, less 2^128 when
-/// `negative`: every built-in integer, in the fewest words.
-void assignInteger(BigInt& value, std::uint64_t low, std::uint64_t high, bool negative) noexcept;
+/// `negative`: every built-in integer, in the fewest words (five for an unsigned value of 128
+/// bits, whose sign needs a fifth).
+constexpr void assignInteger(BigInt& value, std::uint64_t low, std::uint64_t high,
+                             bool negative) noexcept {
+    value.words[0] = static_cast<std::uint32_t>(low);
+    value.words[1] = static_cast<std::uint32_t>(low >> 32);
+    value.words[2] = static_cast<std::uint32_t>(high);
+    value.words[3] = static_cast<std::uint32_t>(high >> 32);
+    value.words[4] = negative ? ~0U : 0U;
+    setFewestWords(value, 4);
+}
 
 /// The low 128 bits of the two's-complement form, high:low.
 struct LowBits {
@@ -331,7 +456,7 @@ struct LowBits {
 
 } // namespace detail
 
-template <IntegerValue T> BigInt::BigInt(T value) noexcept {
+template <IntegerValue T> constexpr BigInt::BigInt(T value) noexcept : BigInt() {
     if constexpr (detail::isSignedInteger<T> && sizeof(T) <= sizeof(std::int32_t)) {
         setInt(value);
     } else if constexpr (sizeof(T) <= sizeof(std::uint64_t)) {

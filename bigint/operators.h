@@ -102,8 +102,13 @@ BigInt operator--(BigInt& value, int);
 // --- Comparison -----------------------------------------------------------------------------
 
 /// Equal values compare equal whatever their wordCount.
-[[nodiscard]] bool operator==(const BigInt& a, const BigInt& b) noexcept;
-[[nodiscard]] std::strong_ordering operator<=>(const BigInt& a, const BigInt& b) noexcept;
+[[nodiscard]] constexpr bool operator==(const BigInt& a, const BigInt& b) noexcept {
+    return compare(a, b) == 0;
+}
+[[nodiscard]] constexpr std::strong_ordering operator<=>(const BigInt& a,
+                                                         const BigInt& b) noexcept {
+    return compare(a, b) <=> 0;
+}
 
 // --- Floor division -------------------------------------------------------------------------
 

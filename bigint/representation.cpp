@@ -38,19 +38,6 @@ BigInt::BigInt(const std::uint32_t* source, std::uint32_t count) {
     setWords(source, count);
 }
 
-BigInt::BigInt(const BigInt& other) noexcept
-    : wordCount(other.wordCount), bitLength(other.bitLength) {
-    assertValid(other);
-    std::copy_n(other.words, storedWords(other), words);
-}
-
-BigInt& BigInt::setInt(std::int32_t value) noexcept {
-    wordCount = 1;
-    words[0] = static_cast<Word>(value);
-    bitLength = word::codeOfHighest(word::fillOf(words[0]), words[0], 0);
-    return *this;
-}
-
 void BigInt::setWords(const std::uint32_t* source, std::uint32_t count) {
     if (source == nullptr || count == 0) {
         setInt(0);
@@ -62,16 +49,6 @@ void BigInt::setWords(const std::uint32_t* source, std::uint32_t count) {
     std::copy_n(source, count, words);
     wordCount = count;
     normalize();
-}
-
-BigInt& BigInt::assign(const BigInt& source) noexcept {
-    assertValid(source);
-    if (&source != this) {
-        wordCount = source.wordCount;
-        bitLength = source.bitLength;
-        std::copy_n(source.words, storedWords(source), words);
-    }
-    return *this;
 }
 
 void BigInt::moveTo(BigInt& destination) noexcept {
@@ -117,43 +94,6 @@ bool BigInt::testBit(std::uint32_t index) const noexcept {
         return bitLength < 0; // the sign fill, rather than a read past the words in use
     }
     return (words[word] >> (index % 32)) & 1;
-}
-
-std::int32_t compare(const BigInt& a, const BigInt& b) noexcept {
-    assertValid(a);
-    assertValid(b);
-    if (a.bitLength != b.bitLength) {
-        // The code is monotone in the value, so its difference orders the two. Formed wider,
-        // so that codes beyond the capacity cannot overflow it.
-        const std::int64_t difference = std::int64_t{a.bitLength} - b.bitLength;
-        return static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(difference, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
-    }
-    if (a.bitLength == 0 || a.bitLength == -1) {
-        return 0; // two zeros or two values -1
-    }
-    // Same sign and size: the words above the highest bit that differs from the sign are the
-    // same sign fill in both, so the comparison starts at the word holding that bit. The code
-    // is negated as an unsigned number, so that no code overflows; the words read stay within
-    // those that both objects hold, whatever their codes claim.
-    const auto code = static_cast<std::uint32_t>(a.bitLength);
-    const std::uint32_t top = a.bitLength > 0 ? (code - 1) / 32 : (0 - code - 2) / 32;
-    const std::uint32_t count = std::min({top + 1, storedWords(a), storedWords(b)});
-    for (std::uint32_t i = count; i-- > 0;) {
-        if (a.words[i] != b.words[i]) {
-            return a.words[i] < b.words[i] ? -1 : 1;
-        }
-    }
-    return 0;
-}
-
-bool BigInt::isLess(const BigInt& other) const noexcept {
-    return compare(*this, other) < 0;
-}
-
-bool BigInt::isGreater(const BigInt& other) const noexcept {
-    return compare(*this, other) > 0;
 }
 
 void BigInt::normalize() noexcept {

@@ -25,26 +25,3 @@ std::size_t std::hash<bigint::BigInt>::operator()(const bigint::BigInt& value) c
     }
     return static_cast<std::size_t>(state);
 }
-
-namespace {
-
-bigint::BigInt fromTopWord(bigint::word::Word top, bigint::word::Word below) {
-    bigint::word::Word words[bigint::MAX_WORDS];
-    std::fill(words, words + bigint::MAX_WORDS - 1, below);
-    words[bigint::MAX_WORDS - 1] = top;
-    return {words, bigint::MAX_WORDS};
-}
-
-} // namespace
-
-bigint::BigInt std::numeric_limits<bigint::BigInt>::min() noexcept {
-    return fromTopWord(0x80000000U, 0);
-}
-
-bigint::BigInt std::numeric_limits<bigint::BigInt>::lowest() noexcept {
-    return min();
-}
-
-bigint::BigInt std::numeric_limits<bigint::BigInt>::max() noexcept {
-    return fromTopWord(0x7FFFFFFFU, bigint::word::ALL_ONES);
-}

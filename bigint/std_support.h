@@ -3,7 +3,9 @@
 
 #include <bigint/integer.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -41,15 +43,27 @@ public:
     static constexpr bool tinyness_before = false;
 
     /// -2^1023.
-    [[nodiscard]] static bigint::BigInt min() noexcept;
+    [[nodiscard]] static constexpr bigint::BigInt min() noexcept { return extreme(0x80000000U, 0); }
     /// -2^1023.
-    [[nodiscard]] static bigint::BigInt lowest() noexcept;
+    [[nodiscard]] static constexpr bigint::BigInt lowest() noexcept { return min(); }
     /// 2^1023 - 1.
-    [[nodiscard]] static bigint::BigInt max() noexcept;
-    [[nodiscard]] static bigint::BigInt epsilon() noexcept { return 0; }
-    [[nodiscard]] static bigint::BigInt round_error() noexcept { return 0; }
-    [[nodiscard]] static bigint::BigInt infinity() noexcept { return 0; }
-    [[nodiscard]] static bigint::BigInt quiet_NaN() noexcept { return 0; }
-    [[nodiscard]] static bigint::BigInt signaling_NaN() noexcept { return 0; }
-    [[nodiscard]] static bigint::BigInt denorm_min() noexcept { return 0; }
+    [[nodiscard]] static constexpr bigint::BigInt max() noexcept {
+        return extreme(0x7FFFFFFFU, 0xFFFFFFFFU);
+    }
+    [[nodiscard]] static constexpr bigint::BigInt epsilon() noexcept { return 0; }
+    [[nodiscard]] static constexpr bigint::BigInt round_error() noexcept { return 0; }
+    [[nodiscard]] static constexpr bigint::BigInt infinity() noexcept { return 0; }
+    [[nodiscard]] static constexpr bigint::BigInt quiet_NaN() noexcept { return 0; }
+    [[nodiscard]] static constexpr bigint::BigInt signaling_NaN() noexcept { return 0; }
+    [[nodiscard]] static constexpr bigint::BigInt denorm_min() noexcept { return 0; }
+
+private:
+    /// The value of MAX_WORDS words: `top`, above 31 words `below`.
+    static constexpr bigint::BigInt extreme(std::uint32_t top, std::uint32_t below) noexcept {
+        bigint::BigInt value;
+        std::fill(value.words, value.words + bigint::MAX_WORDS - 1, below);
+        value.words[bigint::MAX_WORDS - 1] = top;
+        bigint::detail::setFewestWords(value, bigint::MAX_WORDS - 1);
+        return value;
+    }
 };

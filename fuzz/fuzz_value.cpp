@@ -794,14 +794,16 @@ void checkLiteral(const Case& c) {
             literal += '\'';
         }
     }
-    using bigint::literals::operator""_big;
+    // What the compiler would read from the literal _big, read at run time.
     expectExact(
-        "the literal " + literal, [&] { return operator""_big(literal.c_str()); }, magnitude);
+        "the literal " + literal, [&] { return bigint::detail::readLiteral(literal.c_str()); },
+        magnitude);
 
     const char notADigit[] = {'.', 'p', 'P', '+', '-', '_'};
     literal += notADigit[c.extra[2] % std::size(notADigit)];
-    expectThrows<std::invalid_argument>(
-        "the literal " + literal, [&] { static_cast<void>(operator""_big(literal.c_str())); });
+    expectThrows<std::invalid_argument>("the literal " + literal, [&] {
+        static_cast<void>(bigint::detail::readLiteral(literal.c_str()));
+    });
 }
 
 // --- Number theory --------------------------------------------------------------------------

@@ -99,19 +99,8 @@ bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept;
 using limbs::trimmed;
 
 /// Sets the fewest words and the size code of a result whose words[0..top] hold a two's-
-/// complement number, its sign bit 31 of words[top], top < MAX_WORDS: the words at the top that
-/// only repeat the sign of the word below them are dropped.
-inline void finishAt(BigInt& result, std::uint32_t top) noexcept {
-    // The top word t left is the sign fill itself only for 0 or -1 alone (t = 0), or when the
-    // word below has the other sign; either way the size code follows from t and that word.
-    const Word* const words = result.words;
-    const Word fill = word::fillOf(words[top]);
-    while (top > 0 && words[top] == fill && ((words[top - 1] ^ fill) & word::TOP_BIT) == 0) {
-        --top;
-    }
-    result.wordCount = top + 1;
-    result.bitLength = word::codeOfHighest(fill, words[top], top);
-}
+/// complement number, top < MAX_WORDS (integer.h).
+using detail::setFewestWords;
 
 /// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
 /// allowed; -0 is 0). Capacity overflow, raised with `overflow` (detail::outOfRange), when the
@@ -137,7 +126,7 @@ inline void storeWords(const Word* words, std::uint32_t count, BigInt& result,
         }
     }
     word::copyInBlocks(result.words, words, sizeof result.words);
-    finishAt(result, std::min(count, MAX_WORDS) - 1);
+    setFewestWords(result, std::min(count, MAX_WORDS) - 1);
 }
 
 } // namespace bigint::operand

@@ -4,6 +4,8 @@
 // kernels (limbs.h), is defined here too.
 #pragma once
 
+#include <bigint/integer.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -26,17 +28,8 @@ constexpr Word fillOf(Word top) noexcept {
     return (top & TOP_BIT) != 0 ? ALL_ONES : 0;
 }
 
-/// The size code (see integer.h) of a two's-complement number whose sign fill is `fill` and
-/// whose words above `index` are all that fill, word `index` being `highest`: every size code
-/// is this one formula. For a zero or -1 that is its own word 0, highest is the fill itself.
-constexpr std::int32_t codeOfHighest(Word fill, Word highest, std::uint32_t index) noexcept {
-    const auto below = static_cast<std::int32_t>(32 * index);
-    if (fill == 0) {
-        return below + std::bit_width(highest);
-    }
-    // The significant bits of the complement, plus the sign bit.
-    return -(below + std::bit_width(static_cast<Word>(~highest)) + 1);
-}
+/// The size code from the highest word that is not sign fill (integer.h).
+using bigint::detail::codeOfHighest;
 
 /// The size code of the two's-complement number words[0..count), whose sign is bit 31 of
 /// words[count - 1]; count >= 1.

@@ -656,9 +656,9 @@ TEST(NoHeap, TheErrorsOfParseAndTheLiteral) {
             EXPECT_THROW(static_cast<void>(BigInt::parse("12x")), std::invalid_argument);
             EXPECT_THROW(static_cast<void>(BigInt::parse("1", 40)), std::invalid_argument);
             EXPECT_THROW(static_cast<void>(BigInt::parse(tooLong)), CapacityOverflow);
-            EXPECT_THROW(static_cast<void>(literals::operator""_big("1.5")), std::invalid_argument);
-            EXPECT_THROW(static_cast<void>(literals::operator""_big(tooLong.c_str())),
-                         CapacityOverflow);
+            // The literal's reading, outside the compiler.
+            EXPECT_THROW(static_cast<void>(detail::readLiteral("1.5")), std::invalid_argument);
+            EXPECT_THROW(static_cast<void>(detail::readLiteral(tooLong.c_str())), CapacityOverflow);
             static_cast<void>(BigInt::parse("-123456789012345678901234567890"));
         }
     });

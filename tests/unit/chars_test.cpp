@@ -305,20 +305,22 @@ TEST(Literal, EveryBaseWithSeparators) {
     }
 }
 
+// The literal is read at compile time; the texts a compiler would hand it are read here by the
+// same function at run time, where its errors are exceptions (tests/compile_fail shows them as
+// compile errors).
+static_assert(0x7f_big == 127 && 0b1'0000_big == 16 && 0755_big == 493);
+static_assert(18446744073709551616_big > std::numeric_limits<std::uint64_t>::max());
+
 TEST(Literal, FloatingLiteralsAndMalformedTextAreInvalidAndTheRangeIsCapacity) {
-    EXPECT_THROW(1.5_big, std::invalid_argument);
-    EXPECT_THROW(1e3_big, std::invalid_argument);
-    EXPECT_THROW(.5_big, std::invalid_argument);
-    EXPECT_THROW(0x1p4_big, std::invalid_argument);
-    EXPECT_THROW(0x1.8p1_big, std::invalid_argument);
-    for (const char* text : {"", "0x", "0b", "089", "0b2", "12a", "-5"}) {
-        EXPECT_THROW(operator""_big(text), std::invalid_argument) << text;
+    for (const char* text :
+         {"1.5", "1e3", ".5", "0x1p4", "0x1.8p1", "", "0x", "0b", "089", "0b2", "12a", "-5"}) {
+        EXPECT_THROW((void)detail::readLiteral(text), std::invalid_argument) << text;
     }
     const std::string largest = "0x7" + std::string(255, 'f');
-    EXPECT_TRUE(sameRepresentation(operator""_big(largest.c_str()), extreme(false)));
+    EXPECT_TRUE(sameRepresentation(detail::readLiteral(largest.c_str()), extreme(false)));
     for (const std::string& text :
          {"0x8" + std::string(255, '0'), "0b1" + std::string(1023, '0'), std::string(1000, '9')}) {
-        EXPECT_THROW(operator""_big(text.c_str()), CapacityOverflow);
+        EXPECT_THROW((void)detail::readLiteral(text.c_str()), CapacityOverflow);
     }
 }
 

@@ -25,7 +25,6 @@ std::string messageOf(const std::function<void()>& call) {
 }
 
 TEST(RangeMessages, NameTheOperationAndTheRange) {
-    using namespace literals;
     const struct {
         const char* expected;
         std::function<void()> call;
@@ -57,7 +56,7 @@ TEST(RangeMessages, NameTheOperationAndTheRange) {
         {"bigint: BigInt::parse: the value",
          [] { (void)BigInt::parse("1" + std::string(308, '0')); }},
         {"bigint: _big: the literal",
-         [] { (void)operator""_big(("1" + std::string(308, '0')).c_str()); }},
+         [] { (void)detail::readLiteral(("1" + std::string(308, '0')).c_str()); }},
     };
     for (const auto& row : cases) {
         EXPECT_EQ(messageOf(row.call), row.expected + RANGE);
