@@ -303,3 +303,5 @@ void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, Big
 #include <bigint/chars.h>
 #include <bigint/numeric.h>
 #include <bigint/operators.h>
+
+#include <bigint/modular.h>
