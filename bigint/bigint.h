@@ -305,3 +305,4 @@ void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, Big
 #include <bigint/operators.h>
 
 #include <bigint/modular.h>
+#include <bigint/primes.h>
