@@ -306,3 +306,4 @@ void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, Big
 
 #include <bigint/modular.h>
 #include <bigint/primes.h>
+#include <bigint/random.h>
