@@ -304,6 +304,7 @@ void divide(const BigInt& dividend, const BigInt& divisor, BigInt& quotient, Big
 #include <bigint/numeric.h>
 #include <bigint/operators.h>
 
+#include <bigint/format.h>
 #include <bigint/modular.h>
 #include <bigint/primes.h>
 #include <bigint/random.h>
