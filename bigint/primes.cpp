@@ -153,6 +153,22 @@ public:
         limbs::montgomeryReduce(t, n_.limbs, size_, inverse_, out);
     }
 
+    /// out = c x mod n for a small c, |c| < 2^31: the form of x times a plain c is the form of
+    /// the product, and a product of one limb more than n takes a single quotient limb, where a
+    /// product of two forms would cost n's limbs squared twice.
+    void multiplySmall(const Limb* x, std::int64_t c, Limb* out) const noexcept {
+        assert(c > -(std::int64_t{1} << 31) && c < (std::int64_t{1} << 31));
+        Limb t[MAGNITUDE_LIMBS + 2];
+        t[size_] = limbs::multiplyLimb(x, size_, static_cast<Limb>(c < 0 ? -c : c), t);
+        Limb quotient[2];
+        limbs::divideLimbs(t, size_ + 1, n_.limbs, size_, quotient);
+        if (c < 0) {
+            negate(t, out);
+        } else {
+            std::copy_n(t, size_, out);
+        }
+    }
+
     /// out = x + y mod n: the sum is below 2n, so one subtraction at most.
     void add(const Limb* x, const Limb* y, Limb* out) const noexcept {
         const Limb carry = limbs::addLimbs(x, y, size_, out);
@@ -300,18 +316,14 @@ bool isStrongLucasProbablePrime(const Montgomery& residues, const Magnitude& n,
     const std::uint32_t s = trailingZeros(nPlusOne);
     const std::uint32_t bits = limbs::bitLengthLimbs(nPlusOne, trimmed(nPlusOne, size + 1));
 
-    Limb dForm[MAGNITUDE_LIMBS];
-    Limb qForm[MAGNITUDE_LIMBS];
-    residues.enterSmall(d, dForm);
-    residues.enterSmall((1 - d) / 4, qForm);
-
+    const std::int64_t q = (1 - d) / 4;
     // k = 1, the top bit of d: U_1 = 1, V_1 = P = 1, Q^1 = Q.
     Limb u[MAGNITUDE_LIMBS];
     Limb v[MAGNITUDE_LIMBS];
     Limb qk[MAGNITUDE_LIMBS];
     residues.enterSmall(1, u);
     std::copy_n(u, size, v);
-    std::copy_n(qForm, size, qk);
+    residues.enterSmall(q, qk);
     Limb t[MAGNITUDE_LIMBS];
     for (std::uint32_t i = bits - 1; i-- > s;) {
         // k -> 2k
@@ -323,12 +335,12 @@ bool isStrongLucasProbablePrime(const Montgomery& residues, const Magnitude& n,
         if (bitOf(nPlusOne, i)) {
             // 2k -> 2k + 1, with P = 1
             Limb du[MAGNITUDE_LIMBS];
-            residues.multiply(dForm, u, du);
+            residues.multiplySmall(u, d, du);
             residues.add(u, v, u);
             residues.halve(u, u);
             residues.add(du, v, v);
             residues.halve(v, v);
-            residues.multiply(qk, qForm, qk);
+            residues.multiplySmall(qk, q, qk);
         }
     }
     if (residues.isZero(u) || residues.isZero(v)) {
