@@ -9,11 +9,11 @@
 // and Q = (1 - D) / 4. Write n + 1 = d 2^s with d odd: a prime n has U_d = 0 or V_(d 2^r) = 0
 // (mod n) for some 0 <= r < s. The terms follow from the bits of d, top first, by
 //
-//   U_2k = U_k V_k,          V_2k = V_k^2 - 2 Q^k,
-//   U_k+1 = (P U_k + V_k) / 2,  V_k+1 = (D U_k + P V_k) / 2,
+//   U_2k = U_k V_k,                 V_2k = V_k^2 - 2 Q^k,
+//   U_(k+1) = (P U_k + V_k) / 2,    V_(k+1) = (D U_k + P V_k) / 2,
 //
-// the halving taken modulo the odd n. A perfect square has no D with (D/n) = -1, so it is
-// found first and turned down.
+// the halving taken modulo the odd n. A perfect square has no D with (D/n) = -1, so the search
+// for D, once it has run a few candidates long, checks for one with isqrt and turns it down.
 //
 // The base-2 test is cheap in Montgomery's form: multiplying by 2 is a doubling, no product.
 #include <bigint/primes.h>
