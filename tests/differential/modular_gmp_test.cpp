@@ -97,6 +97,16 @@ TEST(MulModAndMulDivGmp, EdgesOfTheRange) {
     EXPECT_TRUE(isValue(mulMod(5, 7, 1), 0));
 }
 
+void resume(Fault) {}
+
+TEST(MulModAndMulDivGmp, AZeroModulusOrDivisorResumedGivesZero) {
+    const FaultHandler previous = setFaultHandler(resume);
+    const BigInt big = BigInt(1) << 1000;
+    EXPECT_TRUE(isValue(mulMod(big, big, 0), 0));
+    EXPECT_TRUE(isValue(mulDiv(big, big, 0), 0));
+    setFaultHandler(previous);
+}
+
 TEST(BitWidthGmp, MagnitudeBitsOfEveryForm) {
     std::vector<ValueOperand> operands = edgeOperands();
     RandomValues random(7);
