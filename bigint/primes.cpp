@@ -324,6 +324,17 @@ bool isStrongLucasProbablePrime(const Montgomery& residues, const Magnitude& n,
     residues.enterSmall(1, u);
     std::copy_n(u, size, v);
     residues.enterSmall(q, qk);
+    // Q^2k = (Q^k)^2, except that for Q = -1 (D = 5, half of all primes) it is 1: a copy in
+    // place of a product.
+    Limb one[MAGNITUDE_LIMBS];
+    std::copy_n(u, size, one);
+    auto squareQk = [&] {
+        if (q == -1) {
+            std::copy_n(one, size, qk);
+        } else {
+            residues.square(qk, qk);
+        }
+    };
     Limb t[MAGNITUDE_LIMBS];
     for (std::uint32_t i = bits - 1; i-- > s;) {
         // k -> 2k
@@ -331,7 +342,7 @@ bool isStrongLucasProbablePrime(const Montgomery& residues, const Magnitude& n,
         residues.square(v, v);
         residues.add(qk, qk, t);
         residues.subtract(v, t, v);
-        residues.square(qk, qk);
+        squareQk();
         if (bitOf(nPlusOne, i)) {
             // 2k -> 2k + 1, with P = 1
             Limb du[MAGNITUDE_LIMBS];
@@ -353,7 +364,7 @@ bool isStrongLucasProbablePrime(const Montgomery& residues, const Magnitude& n,
         if (residues.isZero(v)) {
             return true;
         }
-        residues.square(qk, qk);
+        squareQk();
     }
     return false;
 }
