@@ -28,6 +28,7 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -44,45 +45,61 @@ constexpr std::uint32_t PRODUCT_LIMBS = 2 * MAGNITUDE_LIMBS + 1;
 
 // --- Trial division ---------------------------------------------------------------------------
 
-/// The odd primes below 256. A number below 257^2 that none of them divides (and that is not
-/// one of them) is prime.
-constexpr std::array<std::uint32_t, 53> SMALL_PRIMES = {
-    3,   5,   7,   11,  13,  17,  19,  23,  29,  31,  37,  41,  43,  47,  53,  59,  61,  67,
-    71,  73,  79,  83,  89,  97,  101, 103, 107, 109, 113, 127, 131, 137, 139, 149, 151, 157,
-    163, 167, 173, 179, 181, 191, 193, 197, 199, 211, 223, 227, 229, 233, 239, 241, 251};
+/// The odd primes below 1024, by trial division at compile time. A number below 1031^2 that
+/// none of them divides (and that is not one of them) is prime: 1031 is the next prime.
+constexpr std::array<std::uint32_t, 171> SMALL_PRIMES = [] {
+    std::array<std::uint32_t, 171> primes{};
+    std::size_t count = 0;
+    for (std::uint32_t c = 3; c < 1024; c += 2) {
+        bool prime = true;
+        for (std::uint32_t d = 3; d * d <= c; d += 2) {
+            prime = prime && c % d != 0;
+        }
+        if (prime) {
+            primes[count++] = c;
+        }
+    }
+    return primes;
+}();
+static_assert(SMALL_PRIMES.back() == 1021);
 
-constexpr std::uint64_t TRIAL_LIMIT = 257 * 257;
+constexpr std::uint64_t TRIAL_LIMIT = 1031 * 1031;
 
-/// Runs of consecutive small primes whose products fit 32 bits: one pass over the number's
-/// words gives its residue modulo a whole run, from which the residues modulo its primes follow
-/// in single-word arithmetic.
+/// Runs of consecutive small primes whose products fit a limb: one short division of the number
+/// gives its residue modulo a whole run, from which the residues modulo its primes follow in
+/// single-limb arithmetic.
 struct PrimeRuns {
-    std::array<std::uint32_t, SMALL_PRIMES.size()> products{};
-    std::array<std::uint32_t, SMALL_PRIMES.size() + 1>
-        starts{}; // run i: [starts[i], starts[i + 1])
+    std::array<Limb, SMALL_PRIMES.size()> products{};
+    std::array<std::uint32_t, SMALL_PRIMES.size() + 1> starts{}; // run i: [starts[i], starts[i+1])
     std::uint32_t count = 0;
 };
 
-constexpr PrimeRuns makeRuns() {
+constexpr PrimeRuns PRIME_RUNS = [] {
     PrimeRuns runs;
-    std::uint64_t product = 1;
+    Limb product = 1;
     for (std::uint32_t i = 0; i < SMALL_PRIMES.size(); ++i) {
-        if (product * SMALL_PRIMES[i] > 0xFFFFFFFFU) {
-            runs.products[runs.count++] = static_cast<std::uint32_t>(product);
+        if (product > static_cast<Limb>(~Limb{0} / SMALL_PRIMES[i])) {
+            runs.products[runs.count++] = product;
             runs.starts[runs.count] = i;
             product = 1;
         }
         product *= SMALL_PRIMES[i];
     }
-    runs.products[runs.count++] = static_cast<std::uint32_t>(product);
+    runs.products[runs.count++] = product;
     runs.starts[runs.count] = SMALL_PRIMES.size();
     return runs;
+}();
+
+/// The runs' products as divisors with their reciprocals, made at compile time.
+template <std::size_t... I>
+constexpr std::array<word::Divisor<Limb>, sizeof...(I)> runDivisors(std::index_sequence<I...>) {
+    return {word::Divisor<Limb>(PRIME_RUNS.products[I])...};
 }
 
-constexpr PrimeRuns PRIME_RUNS = makeRuns();
+constexpr auto RUN_DIVISORS = runDivisors(std::make_index_sequence<PRIME_RUNS.count>());
 
 /// a[0..n) mod q, for 0 < q < 2^32: each limb is taken in 32-bit halves, so every step
-/// divides a 64-bit number.
+/// divides a 64-bit number (for the Jacobi symbols, whose moduli change from call to call).
 std::uint32_t remainderSmall(const Limb* a, std::uint32_t n, std::uint32_t q) noexcept {
     std::uint64_t r = 0;
     for (std::uint32_t i = n; i-- > 0;) {
@@ -97,9 +114,14 @@ std::uint32_t remainderSmall(const Limb* a, std::uint32_t n, std::uint32_t q) no
 /// n mod p for every p of SMALL_PRIMES.
 void smallResidues(const Magnitude& n, std::array<std::uint32_t, SMALL_PRIMES.size()>& out) {
     for (std::uint32_t run = 0; run < PRIME_RUNS.count; ++run) {
-        const std::uint32_t r = remainderSmall(n.limbs, n.used, PRIME_RUNS.products[run]);
+        const word::Divisor<Limb>& by = RUN_DIVISORS[run];
+        Limb scaled = 0;
+        for (std::uint32_t i = n.used; i-- > 0;) {
+            static_cast<void>(by.divideStep(scaled, n.limbs[i]));
+        }
+        const Limb r = by.unscale(scaled);
         for (std::uint32_t i = PRIME_RUNS.starts[run]; i < PRIME_RUNS.starts[run + 1]; ++i) {
-            out[i] = r % SMALL_PRIMES[i];
+            out[i] = static_cast<std::uint32_t>(r % SMALL_PRIMES[i]);
         }
     }
 }

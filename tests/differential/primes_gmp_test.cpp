@@ -1,8 +1,9 @@
-// isProbablePrime and nextPrime against a sieve below 2^18 and against GMP's mpz_probab_prime_p
-// and mpz_nextprime up to the top of the range, and on the composites that fool simpler tests:
-// strong pseudoprimes to base 2 and to many bases, Carmichael numbers, strong Lucas
-// pseudoprimes, squares of Wieferich primes and composite Mersenne and Fermat numbers of up to
-// 1021 bits, every one of which passes the base-2 half of the test.
+// isProbablePrime and nextPrime against a sieve below 2^18 and around 1031^2, where trial
+// division stops deciding alone, and against GMP's mpz_probab_prime_p and mpz_nextprime up to
+// the top of the range; and on the composites that fool simpler tests: strong pseudoprimes to
+// base 2 and to many bases, Carmichael numbers (Chernick's, without small factors, up to 300
+// bits), strong Lucas pseudoprimes, squares of Wieferich primes and composite Mersenne and
+// Fermat numbers of up to 1021 bits, which pass the base-2 half of the test.
 #include <support/gmp.h>
 #include <support/value_operands.h>
 
@@ -15,7 +16,7 @@
 namespace bigint::testing {
 namespace {
 
-constexpr std::uint32_t SIEVE_LIMIT = 1U << 18;
+constexpr std::uint32_t SIEVE_LIMIT = 1U << 21;
 
 std::vector<bool> sieve() {
     std::vector<bool> prime(SIEVE_LIMIT, true);
@@ -30,30 +31,33 @@ std::vector<bool> sieve() {
     return prime;
 }
 
+/// isProbablePrime(n) and nextPrime(n) for every n in [first, last), against the sieve.
+void checkAgainstSieve(const std::vector<bool>& prime, std::uint32_t first, std::uint32_t last) {
+    std::uint32_t next = first; // the least prime above n, once n reaches it
+    for (std::uint32_t n = first; n < last; ++n) {
+        ASSERT_EQ(isProbablePrime(n), prime[n]) << n;
+        if (next <= n) {
+            next = n + 1;
+            while (!prime[next]) {
+                ++next;
+            }
+        }
+        ASSERT_EQ(nextPrime(n), next) << n;
+    }
+}
+
 bool gmpIsPrime(const mpz_class& n) {
     return n >= 2 && mpz_probab_prime_p(n.get_mpz_t(), 30) != 0;
 }
 
-TEST(PrimesGmp, EveryNumberBelowTwoToThe18AgainstASieve) {
+// Below 2^18, and around 1031^2, where trial division stops deciding alone.
+TEST(PrimesGmp, EveryNumberBelowTwoToThe18AndAroundTheTrialLimitAgainstASieve) {
     const std::vector<bool> prime = sieve();
     for (std::int64_t n = -5; n < 0; ++n) {
         EXPECT_FALSE(isProbablePrime(n)) << n;
     }
-    std::uint32_t next = 2; // the least prime above n - 1
-    for (std::uint32_t n = 0; n < SIEVE_LIMIT; ++n) {
-        ASSERT_EQ(isProbablePrime(n), prime[n]) << n;
-        if (n + 1 < SIEVE_LIMIT) {
-            if (next <= n) {
-                next = n + 1;
-                while (next < SIEVE_LIMIT && !prime[next]) {
-                    ++next;
-                }
-            }
-            if (next < SIEVE_LIMIT) {
-                ASSERT_EQ(nextPrime(n), next) << n;
-            }
-        }
-    }
+    checkAgainstSieve(prime, 0, 1U << 18);
+    checkAgainstSieve(prime, 1031 * 1031 - (1U << 16), 1031 * 1031 + (1U << 16));
     EXPECT_EQ(nextPrime(-1000), 2);
     EXPECT_EQ(nextPrime(BigInt::parse("-1" + std::string(300, '0'))), 2);
 }
@@ -86,6 +90,28 @@ TEST(PrimesGmp, KnownPseudoprimesAreComposite) {
         EXPECT_FALSE(isProbablePrime(BigInt::parse(text))) << text;
     }
     EXPECT_TRUE(isProbablePrime(BigInt::parse("18446744073709551557"))); // the largest below 2^64
+}
+
+/// Chernick's (6k + 1)(12k + 1)(18k + 1), a Carmichael number when its three factors are
+/// prime, so a pseudoprime to base 2 that no trial division finds once 6k + 1 > 1021: the
+/// first few above k = 2^20, 2^40 and 2^100, of about 65, 125 and 300 bits.
+TEST(PrimesGmp, CarmichaelNumbersWithoutSmallFactors) {
+    for (const unsigned kBits : {20U, 40U, 100U}) {
+        int found = 0;
+        for (mpz_class k = twoTo(kBits); found < 4; ++k) {
+            const mpz_class p = 6 * k + 1, q = 12 * k + 1, r = 18 * k + 1;
+            if (!gmpIsPrime(p) || !gmpIsPrime(q) || !gmpIsPrime(r)) {
+                continue;
+            }
+            const mpz_class n = p * q * r;
+            mpz_class fermat;
+            mpz_powm(fermat.get_mpz_t(), mpz_class(2).get_mpz_t(), mpz_class(n - 1).get_mpz_t(),
+                     n.get_mpz_t());
+            ASSERT_EQ(fermat, 1) << n.get_str() << " is not a pseudoprime to base 2";
+            EXPECT_FALSE(isProbablePrime(fromMpz(n))) << n.get_str();
+            ++found;
+        }
+    }
 }
 
 /// 2^p - 1 for a prime p is a strong pseudoprime to base 2 when it is composite: 2^p = 1, and
