@@ -9,24 +9,33 @@
 // (integer.h) is a set of calls with exact shapes and capacity rules: add, subtract, multiply,
 // divide and the text functions write into results that the caller supplies, keep the word
 // counts their methods leave, and refuse operands that need all 32 words. The value API
-// (operators.h, numeric.h, chars.h, std_support.h) makes BigInt an integer in the C++
+// (operators.h, numeric.h, chars.h and the rest below) makes BigInt an integer in the C++
 // manner: operators and conversions, exact over the whole range -2^1023 .. 2^1023 - 1, with
 // results in the fewest words. Use the value API for computing; use the specified layer where
 // its shapes and limits are what you need (the euclid program does).
 //
 // This header includes all of them:
 //
-//   integer.h       the type, its representation and the specified layer's calls
+//   integer.h       the type, its representation and the specified layer's calls, its
+//                   conversions, std::hash and std::numeric_limits
 //   fault.h         capacity overflow, division by zero and the fault handler
 //   operators.h     the value API's operators, comparisons and floor division
 //   numeric.h       number theory: gcd, lcm, extendedGcd, pow, powMod, inverseMod, isqrt
 //   chars.h         text: toChars, fromChars, the stream operators, the _big literal
-//   std_support.h   std::hash and std::numeric_limits
+//   modular.h       mulMod, mulDiv and bitWidth, exact past the range
+//   primes.h        isProbablePrime (Baillie-PSW) and nextPrime
+//   random.h        randomBits and randomBelow over any uniform random bit generator
+//   format.h        std::formatter, where the standard library has <format>
+//
+// bigint/fmt.h, fmt::formatter for the fmt library, is included on its own.
 #pragma once
 
 #include <bigint/chars.h>
 #include <bigint/fault.h>
+#include <bigint/format.h>
 #include <bigint/integer.h>
+#include <bigint/modular.h>
 #include <bigint/numeric.h>
 #include <bigint/operators.h>
-#include <bigint/std_support.h>
+#include <bigint/primes.h>
+#include <bigint/random.h>

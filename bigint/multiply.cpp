@@ -9,10 +9,10 @@
 //              x * y = hi * B^2 + (mid - hi - lo) * B + lo with B = 2^(32 * half),
 //              hi = xHigh * yHigh, lo = xLow * yLow, mid = (xHigh + xLow) * (yHigh + yLow).
 //
-// The split at word `half` is taken on the factors' words; the three products are formed on
-// limbs, each again by Karatsuba's method down to KARATSUBA_MIN_LIMBS, below which a schoolbook
-// pass costs less; and the product is assembled on words from them by additions, a subtraction
-// and whole-word shifts.
+// The split at word `half` is always taken, on the factors' words; the three products are
+// formed on limbs by multiplyKaratsubaLimbs, which splits again only from KARATSUBA_MIN_LIMBS
+// limbs on (no part of a 1024-bit factor is that long, so they are schoolbook passes); and the
+// product is assembled from them by additions, subtractions and whole-word shifts.
 //
 // What the method leaves is decided by two values: the product P = x * y, and lo. Its last step
 // adds lo to R = P - lo = hi * B^2 + (mid - hi - lo) * B, the value that the additions and
@@ -156,7 +156,7 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
     // R = hi B^2 + (mid - hi - lo) B is built in `product`, where hi is formed in place: B^2 =
     // 2^(64 half) always falls on a limb boundary.
     const std::uint32_t hiAt = 2 * half / WORDS_PER_LIMB;
-    const std::uint32_t hiLength = xs.highLength + ys.highLength;
+    const std::uint32_t hiLength = ys.highLength > 0 ? xs.highLength + ys.highLength : 0;
     const std::uint32_t loLength = xs.lowLength + ys.lowLength;
     Limb product[PRODUCT_LIMBS + 2];
     const std::uint32_t productLength =
@@ -164,26 +164,23 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
     std::fill(product, product + productLength, Limb{0});
     Limb lo[PRODUCT_LIMBS];
     limbs::multiplyKaratsubaLimbs(xs.low, xs.lowLength, ys.low, ys.lowLength, lo);
-    Limb xSum[PART_LIMBS];
-    Limb ySum[PART_LIMBS];
-    Limb mid[PRODUCT_LIMBS + 1];
-    std::uint32_t midLength;
-    if (ys.highLength == 0) {
-        // yHigh = 0: hi = 0 and mid - lo = xHigh yLow.
-        midLength = xs.highLength + ys.lowLength;
-        limbs::multiplyKaratsubaLimbs(xs.high, xs.highLength, ys.low, ys.lowLength, mid);
-    } else {
+    // hi is formed in place; a zero yHigh makes it zero, as a product with a zero factor is.
+    if (ys.highLength > 0) {
         limbs::multiplyKaratsubaLimbs(xs.high, xs.highLength, ys.high, ys.highLength,
                                       product + hiAt);
-        const std::uint32_t xSumLength =
-            limbs::addUnequalLimbs(xs.high, xs.highLength, xs.low, xs.lowLength, xSum);
-        const std::uint32_t ySumLength =
-            limbs::addUnequalLimbs(ys.high, ys.highLength, ys.low, ys.lowLength, ySum);
-        midLength = xSumLength + ySumLength;
-        limbs::multiplyKaratsubaLimbs(xSum, xSumLength, ySum, ySumLength, mid);
-        subtractShorter(mid, midLength, product + hiAt, hiLength);
-        subtractShorter(mid, midLength, lo, loLength);
     }
+    Limb xSum[PART_LIMBS];
+    Limb ySum[PART_LIMBS];
+    const std::uint32_t xSumLength =
+        limbs::addUnequalLimbs(xs.high, xs.highLength, xs.low, xs.lowLength, xSum);
+    const std::uint32_t ySumLength =
+        limbs::addUnequalLimbs(ys.high, ys.highLength, ys.low, ys.lowLength, ySum);
+    Limb mid[PRODUCT_LIMBS + 1];
+    std::uint32_t midLength = xSumLength + ySumLength;
+    limbs::multiplyKaratsubaLimbs(xSum, xSumLength, ySum, ySumLength, mid);
+    // mid - hi - lo = xHigh yLow + xLow yHigh; mid is the longest of the three.
+    subtractShorter(mid, midLength, product + hiAt, hiLength);
+    subtractShorter(mid, midLength, lo, loLength);
     // (mid - hi - lo) B: B is a whole number of limbs and a word more where half is odd.
     if (half % WORDS_PER_LIMB != 0) {
         mid[midLength] = limbs::shiftLeftLimbs(mid, midLength, 32, mid);

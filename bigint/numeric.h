@@ -22,6 +22,35 @@ namespace bigint {
 /// The least common multiple of |a| and |b|: never negative, and 0 when either is 0.
 [[nodiscard]] BigInt lcm(const BigInt& a, const BigInt& b);
 
+// gcd and lcm with built-in integers. The BigInt overloads would take them through the
+// implicit conversion, but under `using namespace std` an unqualified gcd(x, 8) would then pick
+// std::gcd<BigInt, int>, an exact match, and fail its static assertion. The templates with one
+// built-in side match exactly too and are the more specialised, so they win; the one for two
+// built-in integers, which keeps bigint::gcd(12, 8) a BigInt, has a trailing empty pack that
+// makes it less specialised than std::gcd, so gcd(12, 8) under `using namespace std` stays
+// std::gcd's int.
+
+template <IntegerValue T> [[nodiscard]] BigInt gcd(const BigInt& a, T b) {
+    return gcd(a, BigInt(b));
+}
+template <IntegerValue T> [[nodiscard]] BigInt gcd(T a, const BigInt& b) {
+    return gcd(BigInt(a), b);
+}
+template <IntegerValue T, IntegerValue U, class... None>
+requires(sizeof...(None) == 0) [[nodiscard]] BigInt gcd(T a, U b, None...) {
+    return gcd(BigInt(a), BigInt(b));
+}
+template <IntegerValue T> [[nodiscard]] BigInt lcm(const BigInt& a, T b) {
+    return lcm(a, BigInt(b));
+}
+template <IntegerValue T> [[nodiscard]] BigInt lcm(T a, const BigInt& b) {
+    return lcm(BigInt(a), b);
+}
+template <IntegerValue T, IntegerValue U, class... None>
+requires(sizeof...(None) == 0) [[nodiscard]] BigInt lcm(T a, U b, None...) {
+    return lcm(BigInt(a), BigInt(b));
+}
+
 /// gcd = a * x + b * y.
 struct ExtendedGcd {
     BigInt gcd;

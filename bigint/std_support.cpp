@@ -1,5 +1,5 @@
-// std::hash and std::numeric_limits for BigInt (std_support.h).
-#include <bigint/std_support.h>
+// std::hash and std::numeric_limits for BigInt (integer.h).
+#include <bigint/integer.h>
 
 #include "detail/operand.h"
 #include "detail/word.h"

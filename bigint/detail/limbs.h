@@ -243,7 +243,9 @@ void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std::uint32_t 
 
 /// Products whose shorter factor has fewer limbs than this are formed by one schoolbook pass:
 /// below it the three half-size products and the additions around them cost more than the
-/// four-times-larger schoolbook product (measured in bench/README.md).
+/// four-times-larger schoolbook product (measured in bench/README.md). The parts of a BigInt's
+/// factors have at most 17 limbs, so in the library every product of the split is schoolbook;
+/// the tests take the recursion deeper with a smaller base case.
 inline constexpr std::uint32_t KARATSUBA_MIN_LIMBS = 20;
 
 /// The longest factor of multiplyKaratsubaLimbs: a part of a 1024-bit factor in 32-bit limbs,
@@ -297,7 +299,8 @@ void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, std::uint32
     L xSum[PART_LIMBS];
     L ySum[PART_LIMBS];
     const std::uint32_t xSumLength = addUnequalLimbs(x + half, n - half, x, half, xSum);
-    const std::uint32_t ySumLength = addUnequalLimbs(y + half, yHighLength, y, yLowLength, ySum);
+    const L* const yHigh = yHighLength > 0 ? y + half : y; // no pointer past y's end
+    const std::uint32_t ySumLength = addUnequalLimbs(yHigh, yHighLength, y, yLowLength, ySum);
     const std::uint32_t xSumUsed = std::max(trimmed(xSum, xSumLength), 1U);
     const std::uint32_t ySumUsed = std::max(trimmed(ySum, ySumLength), 1U);
     const std::uint32_t midLength = xSumLength + ySumLength; // at least loLength and hiLength

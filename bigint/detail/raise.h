@@ -74,6 +74,14 @@ inline constexpr char FLOATING_OUT_OF_RANGE[] =
     "bigint: BigInt(floating-point): the value lies outside the range -2^1023 .. 2^1023 - 1";
 inline constexpr char TEXT_OUT_OF_RANGE[] =
     "bigint: BigInt::parse: the value lies outside the range -2^1023 .. 2^1023 - 1";
+inline constexpr char MUL_MOD_OUT_OF_RANGE[] =
+    "bigint: mulMod: the residue lies outside the range -2^1023 .. 2^1023 - 1";
+inline constexpr char MUL_DIV_OUT_OF_RANGE[] =
+    "bigint: mulDiv: the quotient lies outside the range -2^1023 .. 2^1023 - 1";
+inline constexpr char RANDOM_OUT_OF_RANGE[] = "bigint: randomBits: a value of more than 1023 bits "
+                                              "lies outside the range -2^1023 .. 2^1023 - 1";
+inline constexpr char NEXT_PRIME_OUT_OF_RANGE[] =
+    "bigint: nextPrime: the next prime lies outside the range -2^1023 .. 2^1023 - 1";
 inline constexpr char LITERAL_OUT_OF_RANGE[] =
     "bigint: _big: the literal lies outside the range -2^1023 .. 2^1023 - 1";
 

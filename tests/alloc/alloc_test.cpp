@@ -33,6 +33,7 @@
 #include <limits>
 #include <new>
 #include <ostream>
+#include <random>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -843,6 +844,49 @@ TEST(NoHeap, FullWidthOperandsOfEveryOperation) {
             attempt([&] { x.toText(text, 10); });
         });
     }
+}
+
+} // namespace
+} // namespace bigint::testing
+
+namespace bigint::testing {
+namespace {
+
+// --- Products past the range, primes and random values ---------------------------------------
+
+TEST(NoHeap, ProductsPastTheRangePrimesAndRandomValues) {
+    for (const std::uint32_t bits : boundarySizes(1023)) {
+        const BigInt a = valueOfBits(bits, true, 37);
+        const BigInt b = valueOfBits(1023, false, 41);
+        const BigInt m = valueOfBits(bits / 2 + 1, false, 43);
+        expectNoHeap("mulMod, mulDiv, bitWidth of " + std::to_string(bits) + " bits", [&] {
+            static_cast<void>(mulMod(a, b, m));
+            try {
+                static_cast<void>(mulDiv(a, b, m));
+            } catch (const CapacityOverflow&) {
+            }
+            static_cast<void>(bitWidth(a));
+        });
+    }
+    const BigInt mersenne = (BigInt(1) << 521) - 1;
+    const BigInt composite = (BigInt(1) << 523) - 1; // a strong pseudoprime to base 2
+    std::mt19937_64 generator(47);
+    expectNoHeap("isProbablePrime, nextPrime, randomBits, randomBelow", [&] {
+        static_cast<void>(isProbablePrime(mersenne));
+        static_cast<void>(isProbablePrime(composite));
+        static_cast<void>(isProbablePrime(BigInt(1194649))); // 1093^2, the square check
+        static_cast<void>(nextPrime(BigInt(1) << 300));
+        static_cast<void>(randomBits(1023, generator));
+        static_cast<void>(randomBelow(mersenne, generator));
+    });
+    expectNoHeap("their errors", [&] {
+        EXPECT_THROW(static_cast<void>(mulMod(1, 2, 0)), DivisionByZero);
+        EXPECT_THROW(static_cast<void>(mulDiv(1, 2, 0)), DivisionByZero);
+        EXPECT_THROW(static_cast<void>(randomBits(1024, generator)), CapacityOverflow);
+        EXPECT_THROW(static_cast<void>(randomBelow(0, generator)), std::domain_error);
+        EXPECT_THROW(static_cast<void>(nextPrime(std::numeric_limits<BigInt>::max())),
+                     CapacityOverflow);
+    });
 }
 
 } // namespace

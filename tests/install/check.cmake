@@ -11,6 +11,7 @@
 #                   is built, the same way as BUILD_DIR
 #   BINDIR, LIBDIR, INCLUDEDIR, MANDIR: the install directories of BUILD_DIR
 #   CPACK, DPKG_DEB (deb_package)
+#   PKG_CONFIG (pkg_config)
 #   STATIC_PROGRAM (deb_package): euclid is linked statically, so the package depends on nothing
 cmake_minimum_required(VERSION 3.20)
 
@@ -30,7 +31,7 @@ function(check_installed_tree prefix)
                ${INCLUDEDIR}/bigint/fault.h ${LIBDIR}/libbigint.a
                ${LIBDIR}/cmake/bigint/bigintConfig.cmake
                ${LIBDIR}/cmake/bigint/bigintConfigVersion.cmake
-               ${LIBDIR}/cmake/bigint/bigintTargets.cmake)
+               ${LIBDIR}/cmake/bigint/bigintTargets.cmake ${LIBDIR}/pkgconfig/bigint.pc)
     if(NOT EXISTS ${prefix}/${file})
       message(FATAL_ERROR "not installed: ${file}")
     endif()
@@ -86,6 +87,36 @@ function(read_readme_example source_file expected_variable)
   set(${expected_variable} "${block_4}" PARENT_SCOPE)
 endfunction()
 
+# The README's own project: the ```cmake block under "In your own project", with the example
+# of "Using the library" as its main.cpp, built against `prefix` as the README says; it must
+# print what the README shows.
+function(build_readme_project prefix)
+  file(READ ${SOURCE_DIR}/README.md readme)
+  string(FIND "${readme}" "### In your own project" at)
+  string(SUBSTRING "${readme}" ${at} -1 readme)
+  string(FIND "${readme}" "```cmake\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.md: no CMakeLists.txt under 'In your own project'")
+  endif()
+  math(EXPR at "${at} + 9")
+  string(SUBSTRING "${readme}" ${at} -1 readme)
+  string(FIND "${readme}" "```" at)
+  string(SUBSTRING "${readme}" 0 ${at} project_text)
+  set(project_dir ${WORK_DIR}/readme_project)
+  file(WRITE ${project_dir}/CMakeLists.txt "${project_text}")
+  read_readme_example(${project_dir}/main.cpp readme_output)
+  run(${CMAKE_COMMAND} -S ${project_dir} -B ${project_dir}/build -G ${GENERATOR}
+      -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+      -DCMAKE_BUILD_TYPE=${BUILD_TYPE} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+      "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+      -DCMAKE_PREFIX_PATH=${prefix})
+  run(${CMAKE_COMMAND} --build ${project_dir}/build)
+  run(${project_dir}/build/primes)
+  if(NOT run_output STREQUAL readme_output)
+    message(FATAL_ERROR "the README's project printed\n${run_output}\nnot\n${readme_output}")
+  endif()
+endfunction()
+
 # The consumer found the package under `prefix`, not some other installed copy.
 function(check_found_in binary_dir prefix)
   load_cache(${binary_dir} READ_WITH_PREFIX consumer_ bigint_DIR)
@@ -118,6 +149,7 @@ if(MODE STREQUAL "find_package")
   build_and_run_consumer(${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix}
                          -DREADME_EXAMPLE=${WORK_DIR}/readme_example.cpp)
   check_found_in(${WORK_DIR}/consumer ${prefix})
+  build_readme_project(${prefix})
   run(${WORK_DIR}/consumer/readme_example)
   if(NOT run_output STREQUAL readme_output)
     message(FATAL_ERROR "the README's example printed\n${run_output}\nnot\n${readme_output}")
@@ -158,6 +190,39 @@ elseif(MODE STREQUAL "deb_package")
   check_installed_tree(${prefix})
   build_and_run_consumer(${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix})
   check_found_in(${WORK_DIR}/consumer ${prefix})
+
+elseif(MODE STREQUAL "pkg_config")
+  # As the README has it: g++ -std=c++20 ... $(pkg-config --cflags --libs bigint), with the
+  # prefix's pkgconfig directory on PKG_CONFIG_PATH.
+  set(prefix ${WORK_DIR}/prefix)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${BUILD_TYPE})
+  check_installed_tree(${prefix})
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+  run(${PKG_CONFIG} --modversion bigint)
+  message(STATUS "bigint.pc: version ${run_output}")
+  run(${PKG_CONFIG} --cflags --libs bigint)
+  string(STRIP "${run_output}" flags)
+  message(STATUS "bigint.pc: ${flags}")
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  # Every directory in the flags is the prefix's own, wherever the tree was installed.
+  foreach(flag ${flags})
+    if(flag MATCHES "^-([IL])(.*)")
+      set(expected ${prefix}/${INCLUDEDIR})
+      if(CMAKE_MATCH_1 STREQUAL "L")
+        set(expected ${prefix}/${LIBDIR})
+      endif()
+      file(REAL_PATH "${CMAKE_MATCH_2}" found)
+      file(REAL_PATH "${expected}" expected)
+      if(NOT found STREQUAL expected)
+        message(FATAL_ERROR "pkg-config's ${flag} is not ${expected}")
+      endif()
+    endif()
+  endforeach()
+  separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+  run(${CXX_COMPILER} -std=c++20 -Wall -Wextra -Wpedantic -Werror ${cxx_flags}
+      ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp ${flags} -o ${WORK_DIR}/consumer)
+  run(${WORK_DIR}/consumer)
+  message(STATUS "consumer: ${run_output}")
 
 elseif(MODE STREQUAL "add_subdirectory")
   build_and_run_consumer(${WORK_DIR}/consumer -DBIGINT_SOURCE_DIR=${SOURCE_DIR})

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -71,6 +72,17 @@ int main() {
         std::printf("171! was computed\n");
         ++failures;
     } catch (const bigint::CapacityOverflow&) {
+    }
+
+    // Past the range through the installed headers: (2^1000)^2 mod the Mersenne prime 2^521 - 1
+    // is 2^(2000 mod 521), and a random value below it.
+    const bigint::BigInt p = (bigint::BigInt(1) << 521) - 1;
+    const bigint::BigInt big = bigint::BigInt(1) << 1000;
+    std::mt19937 generator(1);
+    if (!bigint::isProbablePrime(p) || bigint::mulMod(big, big, p) != bigint::BigInt(1) << 437 ||
+        bigint::randomBelow(p, generator) >= p) {
+        std::printf("mulMod, isProbablePrime or randomBelow is wrong\n");
+        ++failures;
     }
 
     if (failures == 0) {
