@@ -12,7 +12,9 @@ namespace euclid {
 namespace {
 
 constexpr std::string_view HELP_TEXT =
-    "Usage: euclid [--extended] [A B]\n"
+    "Usage: euclid [-x | --extended] [--] [A B]\n"
+    "       euclid -h | --help\n"
+    "       euclid --version\n"
     "Shows every division step of Euclid's algorithm on the integers A and B, then\n"
     "their greatest common divisor. Without A and B it asks for them and reads them\n"
     "from standard input.\n"

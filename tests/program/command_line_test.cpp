@@ -11,6 +11,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -305,13 +306,31 @@ TEST(EuclidCommandLine, SaysWhatIsWrongWithACommandLineAndExitsWithStatus2) {
     }
 }
 
+TEST(EuclidCommandLine, HelpAndTheReadmeShowOneSynopsis) {
+    // The README's first block under "Using euclid" is the synopsis; --help opens with the same
+    // lines after "Usage: " and its indent.
+    std::ifstream readme(EUCLID_README);
+    std::string line;
+    while (std::getline(readme, line) && line != "## Using euclid") {
+    }
+    while (std::getline(readme, line) && line != "```") {
+    }
+    std::string synopsis;
+    while (std::getline(readme, line) && line != "```") {
+        synopsis += (synopsis.empty() ? "Usage: " : "       ") + line + "\n";
+    }
+    ASSERT_FALSE(synopsis.empty()) << "no synopsis in " << EUCLID_README;
+    const RunResult help = runEuclid("", {"--help"});
+    EXPECT_EQ(help.output.substr(0, synopsis.size()), synopsis);
+}
+
 TEST(EuclidCommandLine, HelpDescribesTheCommandLineAndItsExampleIsARealRun) {
     const RunResult help = runEuclid("", {"--help"});
     ASSERT_TRUE(help.exited);
     EXPECT_EQ(help.status, EXIT_COMPLETE);
     EXPECT_EQ(help.errors, "");
     const std::string& text = help.output;
-    EXPECT_EQ(text.rfind("Usage: euclid [--extended] [A B]\n", 0), 0U) << text;
+    EXPECT_EQ(text.rfind("Usage: euclid [-x | --extended] [--] [A B]\n", 0), 0U) << text;
     for (const char* named : {"-x, --extended", "-h, --help", "--version", "--", "Exit status",
                               "2^1023 - 1", "Bezout's identity"}) {
         EXPECT_NE(text.find(named), std::string::npos) << named;

@@ -76,7 +76,7 @@ check "--version" 0 "euclid $version"$'\n' "" "" --version
 # --help: its first line, and nothing on standard error.
 status=0
 wine "$program" --help >"$scratch/actual" 2>"$scratch/errors" </dev/null || status=$?
-if ((status == 0)) && [[ $(head -n 1 "$scratch/actual") == $'Usage: euclid [--extended] [A B]\r' ]] &&
+if ((status == 0)) && [[ $(head -n 1 "$scratch/actual") == $'Usage: euclid [-x | --extended] [--] [A B]\r' ]] &&
     [[ ! -s $scratch/errors ]]; then
     passed=$((passed + 1))
 else
