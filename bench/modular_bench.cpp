@@ -55,21 +55,23 @@ std::vector<BigInt> asBigInts(const std::vector<mpz_class>& values) {
 
 // --- mulMod and mulDiv ------------------------------------------------------------------------
 
-void registerMulMod(unsigned bits) {
-    const std::string name = "mulMod/" + std::to_string(bits);
-    const std::vector<mpz_class> m = pool(bits, 100);
-    std::vector<mpz_class> a = pool(bits - 1, 2000);
-    std::vector<mpz_class> b = pool(bits - 1, 3000);
+/// name/bigint runs `ours` over pools of a, b and c, each result checked against `expected`;
+/// name/gmp runs mpz_mul and then `divide` (mpz_mod or mpz_tdiv_q) over the same pools.
+template <class Ours, class Expected>
+void registerProductThenDivision(const std::string& name, std::vector<mpz_class> a,
+                                 std::vector<mpz_class> b, std::vector<mpz_class> c, Ours ours,
+                                 Expected expected,
+                                 void (*divide)(mpz_ptr, mpz_srcptr, mpz_srcptr)) {
     registerRun(name + "/bigint", [=](benchmark::State& state) {
-        const std::vector<BigInt> x = asBigInts(a), y = asBigInts(b), z = asBigInts(m);
+        const std::vector<BigInt> x = asBigInts(a), y = asBigInts(b), z = asBigInts(c);
         for (std::size_t i = 0; i < POOL; ++i) {
-            if (!checked(state, toMpz(bigint::mulMod(x[i], y[i], z[i])) == a[i] * b[i] % m[i])) {
+            if (!checked(state, toMpz(ours(x[i], y[i], z[i])) == expected(a[i], b[i], c[i]))) {
                 return;
             }
         }
         std::size_t i = 0;
         for (auto _ : state) {
-            benchmark::DoNotOptimize(bigint::mulMod(x[i], y[i], z[i]));
+            benchmark::DoNotOptimize(ours(x[i], y[i], z[i]));
             i = (i + 1) % POOL;
         }
     });
@@ -79,42 +81,32 @@ void registerMulMod(unsigned bits) {
         std::size_t i = 0;
         for (auto _ : state) {
             mpz_mul(product.get_mpz_t(), a[i].get_mpz_t(), b[i].get_mpz_t());
-            mpz_mod(result.get_mpz_t(), product.get_mpz_t(), m[i].get_mpz_t());
+            divide(result.get_mpz_t(), product.get_mpz_t(), c[i].get_mpz_t());
             benchmark::DoNotOptimize(result.get_mpz_t()->_mp_d);
             i = (i + 1) % POOL;
         }
     });
 }
 
+void registerMulMod(unsigned bits) {
+    registerProductThenDivision(
+        "mulMod/" + std::to_string(bits), pool(bits - 1, 2000), pool(bits - 1, 3000),
+        pool(bits, 100),
+        [](const BigInt& x, const BigInt& y, const BigInt& m) { return bigint::mulMod(x, y, m); },
+        [](const mpz_class& x, const mpz_class& y, const mpz_class& m) -> mpz_class {
+            return x * y % m;
+        },
+        mpz_mod);
+}
+
 void registerMulDiv(unsigned bits) {
-    const std::string name = "mulDiv/" + std::to_string(bits);
-    const std::vector<mpz_class> a = pool(bits, 4000);
-    const std::vector<mpz_class> b = pool(bits, 5000);
-    const std::vector<mpz_class> c = pool(bits, 6000);
-    registerRun(name + "/bigint", [=](benchmark::State& state) {
-        const std::vector<BigInt> x = asBigInts(a), y = asBigInts(b), z = asBigInts(c);
-        for (std::size_t i = 0; i < POOL; ++i) {
-            if (!checked(state, toMpz(bigint::mulDiv(x[i], y[i], z[i])) == a[i] * b[i] / c[i])) {
-                return;
-            }
-        }
-        std::size_t i = 0;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(bigint::mulDiv(x[i], y[i], z[i]));
-            i = (i + 1) % POOL;
-        }
-    });
-    registerRun(name + "/gmp", [=](benchmark::State& state) {
-        mpz_class product;
-        mpz_class result;
-        std::size_t i = 0;
-        for (auto _ : state) {
-            mpz_mul(product.get_mpz_t(), a[i].get_mpz_t(), b[i].get_mpz_t());
-            mpz_tdiv_q(result.get_mpz_t(), product.get_mpz_t(), c[i].get_mpz_t());
-            benchmark::DoNotOptimize(result.get_mpz_t()->_mp_d);
-            i = (i + 1) % POOL;
-        }
-    });
+    registerProductThenDivision(
+        "mulDiv/" + std::to_string(bits), pool(bits, 4000), pool(bits, 5000), pool(bits, 6000),
+        [](const BigInt& x, const BigInt& y, const BigInt& c) { return bigint::mulDiv(x, y, c); },
+        [](const mpz_class& x, const mpz_class& y, const mpz_class& c) -> mpz_class {
+            return x * y / c;
+        },
+        mpz_tdiv_q);
 }
 
 // --- isProbablePrime --------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "detail/word.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -118,6 +119,14 @@ template <class F> F toFloating(const BigInt& value) noexcept {
         if (round && (sticky || (q0 & 1) != 0)) {
             q1 += ++q0 == 0 ? 1 : 0;
         }
+    }
+    // Past F's range the value is infinity: decided here rather than by the overflow of ldexp,
+    // which a processor that computes in a wider format (x87) need not round to infinity.
+    const auto qBits =
+        static_cast<std::uint32_t>(q1 != 0 ? 64 + std::bit_width(q1) : std::bit_width(q0));
+    constexpr auto MAX_EXPONENT = static_cast<std::uint32_t>(std::numeric_limits<F>::max_exponent);
+    if (low + qBits > MAX_EXPONENT) {
+        return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
     }
     const F significand = std::ldexp(static_cast<F>(q1), 64) + static_cast<F>(q0);
     const F magnitude = std::ldexp(significand, static_cast<int>(low));

@@ -9,6 +9,7 @@
 #include <bigint/modular.h>
 
 #include "detail/limbs.h"
+#include "detail/magnitudes.h"
 #include "detail/operand.h"
 #include "detail/raise.h"
 
@@ -23,8 +24,7 @@ using operand::MAGNITUDE_LIMBS;
 using operand::trimmed;
 using word::Limb;
 
-/// A product of two magnitudes and the one limb above it that the division writes.
-constexpr std::uint32_t PRODUCT_LIMBS = 2 * MAGNITUDE_LIMBS + 1;
+using operand::PRODUCT_LIMBS;
 
 /// The product of two operands' magnitudes, and whether the product of the values is negative.
 struct Product {

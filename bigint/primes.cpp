@@ -22,6 +22,7 @@
 #include <bigint/operators.h>
 
 #include "detail/limbs.h"
+#include "detail/magnitudes.h"
 #include "detail/operand.h"
 #include "detail/raise.h"
 
@@ -42,8 +43,8 @@ using operand::MAGNITUDE_LIMBS;
 using operand::trimmed;
 using word::Limb;
 
-constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
-constexpr std::uint32_t PRODUCT_LIMBS = 2 * MAGNITUDE_LIMBS + 1;
+using operand::LIMB_BITS;
+using operand::PRODUCT_LIMBS;
 
 // --- Trial division ---------------------------------------------------------------------------
 
