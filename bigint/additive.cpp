@@ -64,10 +64,7 @@ void BigInt::shiftLeftOne() {
     if (carriesOut && wordCount == MAX_WORDS) {
         raiseCapacityOverflow();
     }
-    for (std::uint32_t i = top; i > 0; --i) {
-        words[i] = (words[i] << 1) | (words[i - 1] >> 31);
-    }
-    words[0] <<= 1;
+    limbs::shiftLeftLimbs(words, wordCount, 1, words);
     if (carriesOut) {
         // The new top word is the carried bit followed by sign fill: 1 for a positive value,
         // and all ones (the carried 1 under a fill of 0xFFFFFFFE shifted in) for a negative one.
