@@ -21,7 +21,8 @@ inline constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
 inline constexpr std::uint32_t PRODUCT_LIMBS = 2 * MAGNITUDE_LIMBS + 1;
 
 /// The message of std::domain_error where a value has no inverse modulo the modulus.
-inline constexpr char NO_INVERSE[] = "bigint: the value has no inverse modulo the modulus";
+inline constexpr char NO_INVERSE[] =
+    "bigint: inverseMod, powMod: the value has no inverse modulo the modulus";
 
 /// -1, 0 or +1 as a is below, equal to or above b.
 inline int compareMagnitudes(const Magnitude& a, const Magnitude& b) noexcept {
