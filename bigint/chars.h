@@ -69,9 +69,11 @@ constexpr BigInt readLiteral(const char* literal) {
         radix = 8;
     }
     // value = value * radix + digit on the words, each digit in one pass; a value that reaches
-    // 2^1023 is out of range whatever follows, since digits never make it smaller.
+    // 2^1023 is out of range whatever follows, since digits never make it smaller, but a
+    // character that is no digit makes any literal malformed, and that is what is reported.
     std::uint32_t words[MAX_WORDS] = {};
     bool anyDigit = false;
+    bool tooLarge = false;
     for (; *text != '\0'; ++text) {
         const char c = *text;
         if (c == '\'') {
@@ -85,19 +87,23 @@ constexpr BigInt readLiteral(const char* literal) {
         if (digit >= radix) {
             literalIsNotAnInteger();
         }
+        anyDigit = true;
+        if (tooLarge) {
+            continue;
+        }
         std::uint64_t carry = digit;
         for (std::uint32_t& word : words) {
             const std::uint64_t step = std::uint64_t{word} * radix + carry;
             word = static_cast<std::uint32_t>(step);
             carry = step >> 32;
         }
-        if (carry != 0 || (words[MAX_WORDS - 1] & 0x80000000U) != 0) {
-            literalIsOutOfRange();
-        }
-        anyDigit = true;
+        tooLarge = carry != 0 || (words[MAX_WORDS - 1] & 0x80000000U) != 0;
     }
     if (!anyDigit) {
         literalIsNotAnInteger();
+    }
+    if (tooLarge) {
+        literalIsOutOfRange();
     }
     BigInt value;
     std::copy_n(words, MAX_WORDS, value.words);

@@ -321,6 +321,8 @@ TEST(Literal, FloatingLiteralsAndMalformedTextAreInvalidAndTheRangeIsCapacity) {
     for (const std::string& text :
          {"0x8" + std::string(255, '0'), "0b1" + std::string(1023, '0'), std::string(1000, '9')}) {
         EXPECT_THROW((void)detail::readLiteral(text.c_str()), CapacityOverflow);
+        // Malformed outweighs out of range: a floating literal is no integer at all.
+        EXPECT_THROW((void)detail::readLiteral((text + ".5").c_str()), std::invalid_argument);
     }
 }
 
