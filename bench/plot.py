@@ -6,7 +6,8 @@
 
 The JSON is what `bigint_bench --benchmark_format=json --benchmark_out=results.json` writes;
 with --benchmark_repetitions each figure is the CPU time of the fastest repetition. Benchmark names read
-operation/sizes/library, as compare_bench.cpp registers them. Plotting needs matplotlib
+operation/sizes/library, as compare_bench.cpp registers them; operation/sizes/fixed/library is
+the same case on the first operand of its pool alone. Plotting needs matplotlib
 (Debian's python3-matplotlib, for /usr/bin/python3); the table needs nothing beyond Python.
 """
 import argparse
@@ -17,27 +18,46 @@ from collections import defaultdict
 LIBRARIES = ("bigint", "gmp", "boost")
 NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
-# The rows of the table, each with the target that the library is held to.
+# The rows of the table, each with the target that the library is held to. Each row is timed
+# over a pool of distinct operands; the table shows the ratios on the pool's first operand
+# alone ("operation/fixed") beside them, where reuse lets the branch predictor learn the data.
 TABLE_ROWS = [
-    ("add/990", "< Boost, ≤ 2 × GMP"),
-    ("subtract/990", "< Boost, ≤ 2 × GMP"),
+    ("add/990", "< Boost, ≤ 1.5 × GMP"),
+    ("subtract/990", "< Boost, ≤ 1.5 × GMP"),
     ("multiply/990x32", "< Boost, ≤ 2 × GMP"),
     ("multiply/256x256", "< Boost"),
     ("multiply/512x480", "< Boost"),
     ("multiply/500x490", "< Boost"),
     ("divide/1000/32", "< Boost, ≤ 2 × GMP"),
+    ("divide/1000/33", "< Boost"),
     ("divide/1000/500", "< Boost"),
+    ("divide/1000/896", "< Boost"),
     ("divide/1000/990", "< Boost"),
     ("toText/1000", "< Boost, ≤ 2 × GMP"),
     ("setText/990", "< Boost"),
     ("euclid/255", ""),
+    ("euclid/255/fibonacci", ""),
+    ("sum/1022", "< Boost, ≤ 1.5 × GMP"),
+    ("sum/1023", "< Boost, ≤ 1.5 × GMP"),
+    ("difference/1023", "< Boost, ≤ 1.5 × GMP"),
+    ("product/512x511", "< Boost, ≤ 1.5 × GMP"),
+    ("product/1000x23", "< Boost, ≤ 1.5 × GMP"),
+    ("quotient/1023/512", "< Boost, ≤ 1.5 × GMP"),
+    ("quotient/1023/1000", "< Boost, ≤ 1.5 × GMP"),
+    ("floorDivide/1023/512", "< Boost, ≤ 1.5 × GMP"),
+    ("toChars/1023", "< Boost, ≤ 1.5 × GMP"),
+    ("fromChars/1023", "< Boost, ≤ 1.5 × GMP"),
+    ("powMod/1023", "< Boost"),
+    ("powMod/1023even", "< Boost"),
+    ("gcd/1000", "< Boost"),
+    ("extendedGcd/1000", "< Boost"),
 ]
 
 # The sweeps that are plotted: title, x-axis label, name prefix, which field of the name is x.
 SWEEPS = [
     ("divide: 1000-bit dividend", "divisor bits", "divide/1000/"),
     ("toText, radix 10", "value bits", "toText/"),
-    ("Euclid run, consecutive Fibonacci numbers", "decimal digits of each", "euclid/"),
+    ("Euclid run, random pairs", "decimal digits of each", "euclid/"),
 ]
 
 
@@ -76,22 +96,27 @@ def format_time(ns):
 
 def table(times):
     lines = [
-        "| benchmark | bigint | GMP | Boost | bigint / GMP | bigint / Boost | target |",
-        "|---|---:|---:|---:|---:|---:|---|",
+        "| benchmark | bigint | GMP | Boost | bigint / GMP | bigint / Boost"
+        " | fixed operand: bigint / GMP | target |",
+        "|---|---:|---:|---:|---:|---:|---:|---|",
     ]
     for operation, target in TABLE_ROWS:
         row = times.get(operation, {})
         if not all(library in row for library in LIBRARIES):
             continue
         ours, gmp, boost = (row[library] for library in LIBRARIES)
+        fixed = times.get(operation + "/fixed", {})
+        fixedRatio = f"{fixed['bigint'] / fixed['gmp']:.2f}" if {"bigint", "gmp"} <= set(fixed) else ""
         lines.append(
             f"| `{operation}` | {format_time(ours)} | {format_time(gmp)} | {format_time(boost)}"
-            f" | {ours / gmp:.2f} | {ours / boost:.2f} | {target} |")
-    dialogue = times.get("dialogue/255", {}).get("bigint")
-    if dialogue is not None and "gmp" in times.get("euclid/255", {}):
-        gmp, boost = times["euclid/255"]["gmp"], times["euclid/255"]["boost"]
-        lines.append(f"| `dialogue/255` | {format_time(dialogue)} | | | {dialogue / gmp:.2f}"
-                     f" | {dialogue / boost:.2f} | (the program's dialogue, streams included) |")
+            f" | {ours / gmp:.2f} | {ours / boost:.2f} | {fixedRatio} | {target} |")
+    for name in ("dialogue/255", "dialogue/255/fibonacci"):
+        dialogue = times.get(name, {}).get("bigint")
+        run = times.get(name.replace("dialogue", "euclid"), {})
+        if dialogue is not None and {"gmp", "boost"} <= set(run):
+            lines.append(f"| `{name}` | {format_time(dialogue)} | | | {dialogue / run['gmp']:.2f}"
+                         f" | {dialogue / run['boost']:.2f} | |"
+                         " (the program's dialogue, streams included) |")
     return "\n".join(lines)
 
 
