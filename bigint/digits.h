@@ -215,10 +215,11 @@ template <class L> struct DecimalChunkDivisor {
                 static_cast<L>(static_cast<L>(product >> BITS) + u1 + (estimateLow < u0 ? 1 : 0));
             L quotient = static_cast<L>(estimateHigh + 1);
             L rest = static_cast<L>(u0 - quotient * NORMALIZED);
-            if (rest > estimateLow) {
-                --quotient;
-                rest += NORMALIZED;
-            }
+            // The estimate is one too large about as often as not, data-dependent: a branch
+            // here mispredicts on every other limb, so the correction is a mask instead.
+            const L tooLarge = static_cast<L>(L{0} - (rest > estimateLow ? 1 : 0));
+            quotient = static_cast<L>(quotient + tooLarge);
+            rest = static_cast<L>(rest + (tooLarge & NORMALIZED));
             if (rest >= NORMALIZED) [[unlikely]] {
                 ++quotient;
                 rest -= NORMALIZED;
