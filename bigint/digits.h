@@ -201,10 +201,18 @@ template <class L> struct DecimalChunkDivisor {
         ((Double{static_cast<L>(~NORMALIZED)} << BITS) | static_cast<L>(~L{0})) / NORMALIZED);
 
     /// limbs[0..used) = limbs[0..used) / DIVISOR; returns the remainder.
-    static L divide(L* limbs, std::uint32_t used) noexcept {
-        L remainder = 0; // scaled by 2^SHIFT, below NORMALIZED
-        for (std::uint32_t i = used; i-- > 0;) {
-            const L next = limbs[i];
+    static L divide(L* limbs, std::uint32_t used) noexcept { return divide<1>(limbs, used)[0]; }
+
+    /// limbs[0..used) = limbs[0..used) / DIVISOR^PASSES, as PASSES divisions by DIVISOR in one
+    /// sweep from the top limb down: each quotient limb of a pass goes straight into the next
+    /// pass. Each pass waits on its own running remainder only, so the processor overlaps the
+    /// passes' steps, and the magnitude is read and written once. Returns the remainders, the
+    /// first pass's (the lowest chunk) first.
+    template <std::size_t PASSES>
+    static std::array<L, PASSES> divide(L* limbs, std::uint32_t used) noexcept {
+        // One step: (remainder * 2^N + next) / DIVISOR, the remainder scaled by 2^SHIFT and
+        // below NORMALIZED; the remainder becomes that of the step.
+        const auto step = [](L& remainder, L next) noexcept {
             const L u1 = SHIFT == 0 ? remainder
                                     : static_cast<L>(remainder | (next >> (BITS - SHIFT) % BITS));
             const L u0 = static_cast<L>(next << SHIFT);
@@ -224,10 +232,21 @@ template <class L> struct DecimalChunkDivisor {
                 ++quotient;
                 rest -= NORMALIZED;
             }
-            limbs[i] = quotient;
             remainder = rest;
+            return quotient;
+        };
+        std::array<L, PASSES> remainders{}; // scaled by 2^SHIFT, below NORMALIZED
+        for (std::uint32_t i = used; i-- > 0;) {
+            L next = limbs[i];
+            for (L& remainder : remainders) {
+                next = step(remainder, next);
+            }
+            limbs[i] = next;
         }
-        return remainder >> SHIFT;
+        for (L& remainder : remainders) {
+            remainder >>= SHIFT;
+        }
+        return remainders;
     }
 };
 
@@ -242,10 +261,27 @@ template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) n
         return end;
     }
     char* out = end;
-    // Every pass but the last leaves a non-zero quotient, so its chunk is written in full, and
-    // shortens the magnitude by at most one limb: the chunk is below 2^N, so the quotient is
-    // above magnitude / 2^N. The last chunk, the magnitude once it is below the chunk, needs
-    // no division.
+    // Two chunks per sweep while the magnitude has more than two chunks' worth, 2^128 > 10^38
+    // (2^64 > 10^18 for 32-bit limbs): the quotient is then not zero, so both chunks are
+    // written in full, and it is above magnitude / 2^2N, so it is at most two limbs shorter.
+    const auto aboveTwoChunks = [&] {
+        using Double = typename DecimalChunkDivisor<L>::Double;
+        constexpr Double TWO_CHUNKS = Double{CHUNK.power} * CHUNK.power;
+        return used > 2 ||
+               (used == 2 && ((Double{limbs[1]} << (8 * sizeof(L))) | limbs[0]) >= TWO_CHUNKS);
+    };
+    while (aboveTwoChunks()) {
+        const auto [low, high] = DecimalChunkDivisor<L>::template divide<2>(limbs, used);
+        used -= limbs[used - 1] == 0 ? 1 : 0;
+        used -= limbs[used - 1] == 0 ? 1 : 0;
+        out -= CHUNK.digits;
+        writeDecimalChunk(low, out);
+        out -= CHUNK.digits;
+        writeDecimalChunk(high, out);
+    }
+    // One chunk per pass for the rest: the quotient is again not zero, so the chunk is written
+    // in full, and at most one limb shorter. The last chunk, the magnitude once it is below
+    // the chunk, needs no division.
     while (used > 1 || limbs[0] >= CHUNK.power) {
         const L remainder = DecimalChunkDivisor<L>::divide(limbs, used);
         used -= limbs[used - 1] == 0 ? 1 : 0;
