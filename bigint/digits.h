@@ -250,8 +250,8 @@ template <class L> struct DecimalChunkDivisor {
     }
 };
 
-/// writeMagnitude in radix 10: the same text, from a division by a compile-time chunk per pass.
-/// The magnitude limbs[0..used) is destroyed.
+/// writeMagnitude in radix 10: the same text, from divisions by a compile-time chunk, several
+/// in each sweep over the magnitude. The magnitude limbs[0..used) is destroyed.
 template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) noexcept {
     constexpr Chunk<L> CHUNK = DECIMAL_CHUNK<L>;
     used = limbs::trimmed(limbs, used);
@@ -261,32 +261,36 @@ template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) n
         return end;
     }
     char* out = end;
-    // Two chunks per sweep while the magnitude has more than two chunks' worth, 2^128 > 10^38
-    // (2^64 > 10^18 for 32-bit limbs): the quotient is then not zero, so both chunks are
-    // written in full, and it is above magnitude / 2^2N, so it is at most two limbs shorter.
-    const auto aboveTwoChunks = [&] {
-        using Double = typename DecimalChunkDivisor<L>::Double;
-        constexpr Double TWO_CHUNKS = Double{CHUNK.power} * CHUNK.power;
-        return used > 2 ||
-               (used == 2 && ((Double{limbs[1]} << (8 * sizeof(L))) | limbs[0]) >= TWO_CHUNKS);
-    };
-    while (aboveTwoChunks()) {
-        const auto [low, high] = DecimalChunkDivisor<L>::template divide<2>(limbs, used);
-        used -= limbs[used - 1] == 0 ? 1 : 0;
-        used -= limbs[used - 1] == 0 ? 1 : 0;
-        out -= CHUNK.digits;
-        writeDecimalChunk(low, out);
-        out -= CHUNK.digits;
-        writeDecimalChunk(high, out);
+    // A sweep divides by PASSES chunks at once and writes their remainders, the lowest first.
+    // It runs only while the magnitude has at least PASSES chunks' worth, so that the quotient
+    // is not zero and every chunk is written in full with its leading zeros; the quotient is
+    // above magnitude / 2^(PASSES * N), so at most PASSES limbs shorter. More passes per sweep
+    // overlap more of their steps: four while there are more than four limbs (2^256 > 10^76,
+    // 2^128 > 10^36 for 32-bit limbs), two while the magnitude is at least two chunks, then one
+    // while it is at least one. The last chunk, the magnitude once it is below the chunk, needs
+    // no division.
+    using Divisor = DecimalChunkDivisor<L>;
+    using Double = typename Divisor::Double;
+    constexpr Double TWO_CHUNKS = Double{CHUNK.power} * CHUNK.power;
+    while (used > 4) {
+        for (const L chunk : Divisor::template divide<4>(limbs, used)) {
+            out -= CHUNK.digits;
+            writeDecimalChunk(chunk, out);
+        }
+        used = limbs::trimmed(limbs, used);
     }
-    // One chunk per pass for the rest: the quotient is again not zero, so the chunk is written
-    // in full, and at most one limb shorter. The last chunk, the magnitude once it is below
-    // the chunk, needs no division.
+    while (used > 2 ||
+           (used == 2 && ((Double{limbs[1]} << (8 * sizeof(L))) | limbs[0]) >= TWO_CHUNKS)) {
+        for (const L chunk : Divisor::template divide<2>(limbs, used)) {
+            out -= CHUNK.digits;
+            writeDecimalChunk(chunk, out);
+        }
+        used = limbs::trimmed(limbs, used);
+    }
     while (used > 1 || limbs[0] >= CHUNK.power) {
-        const L remainder = DecimalChunkDivisor<L>::divide(limbs, used);
-        used -= limbs[used - 1] == 0 ? 1 : 0;
         out -= CHUNK.digits;
-        writeDecimalChunk(remainder, out);
+        writeDecimalChunk(Divisor::divide(limbs, used), out);
+        used -= limbs[used - 1] == 0 ? 1 : 0;
     }
     return writeLeadingChunk(limbs[0], out);
 }
