@@ -3,6 +3,7 @@
 
     bench/plot.py results.json --png bench/plot.png    # divide, toText and the Euclid run
     bench/plot.py results.json --table                 # Markdown table of ratios to GMP, Boost
+    bench/plot.py offset0.json offset16.json ... --spread   # bigint / GMP at each alignment
 
 The JSON is what `bigint_bench --benchmark_format=json --benchmark_out=results.json` writes;
 with --benchmark_repetitions each figure is the CPU time of the fastest repetition. Benchmark names read
@@ -12,6 +13,7 @@ the same case on the first operand of its pool alone. Plotting needs matplotlib
 """
 import argparse
 import json
+import os
 import sys
 from collections import defaultdict
 
@@ -120,6 +122,26 @@ def table(times):
     return "\n".join(lines)
 
 
+def spread(runs):
+    """bigint / GMP of every table row on the pool, in each run (one run per code alignment)."""
+    lines = [
+        "| benchmark | "
+        + " | ".join(os.path.basename(name).removesuffix(".json") for name, _ in runs)
+        + " | spread |",
+        "|---|" + "---:|" * (len(runs) + 1),
+    ]
+    for operation, _ in TABLE_ROWS:
+        ratios = []
+        for _, times in runs:
+            row = times.get(operation, {})
+            if {"bigint", "gmp"} <= set(row):
+                ratios.append(row["bigint"] / row["gmp"])
+        if len(ratios) == len(runs):
+            lines.append(f"| `{operation}` | " + " | ".join(f"{r:.2f}" for r in ratios)
+                         + f" | {min(ratios):.2f}–{max(ratios):.2f} |")
+    return "\n".join(lines)
+
+
 def plot(times, png):
     try:
         import matplotlib
@@ -162,13 +184,20 @@ def plot(times, png):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("json", help="bigint_bench --benchmark_out file (JSON)")
+    parser.add_argument("json", nargs="+", help="bigint_bench --benchmark_out file (JSON)")
     parser.add_argument("--png", help="write the plot of the sweeps to this file")
     parser.add_argument("--table", action="store_true", help="print the table of ratios")
+    parser.add_argument("--spread", action="store_true",
+                        help="print bigint / GMP of each row in each of the files")
     arguments = parser.parse_args()
-    if not arguments.png and not arguments.table:
-        parser.error("nothing to do: give --png FILE, --table or both")
-    times = load(arguments.json)
+    if not arguments.png and not arguments.table and not arguments.spread:
+        parser.error("nothing to do: give --png FILE, --table, --spread or more")
+    if arguments.spread:
+        print(spread([(path, load(path)) for path in arguments.json]))
+        return 0
+    if len(arguments.json) > 1:
+        parser.error("--png and --table read one file")
+    times = load(arguments.json[0])
     if arguments.table:
         print(table(times))
     if arguments.png:
