@@ -28,8 +28,8 @@ import sys
 import time
 
 
-def parse(spec):
-    name, rest = spec.split("=", 1)
+def parse(argument):
+    name, rest = argument.split("=", 1)
     command, stdin = rest.rsplit("<", 1)
     return name, shlex.split(command), stdin
 
@@ -56,7 +56,7 @@ def main():
     parser.add_argument("out_dir")
     parser.add_argument("programs", nargs="+")
     arguments = parser.parse_args()
-    programs = [parse(spec) for spec in arguments.programs]
+    programs = [parse(argument) for argument in arguments.programs]
     reference = programs[0][0]
     floor = arguments.floor
     if floor is not None and floor not in {name for name, _, _ in programs}:
