@@ -7,6 +7,8 @@
 //   gcd/1000          two 1000-bit values; GMP's mpz_gcd, Boost's gcd
 //   extendedGcd/1000  the gcd and both coefficients; GMP's mpz_gcdext, and for Boost the
 //                     textbook extended Euclid on int1024_t, which has none of its own
+//   isqrt/1023        the integer square root of a 1023-bit value; GMP's mpz_sqrt, Boost's
+//                     sqrt
 //
 // Operands are positive, of exactly the stated size, a pool of them drawn from fixed seeds (and
 // its first alone, ".../fixed/..."). Each benchmark checks every result against GMP's once
@@ -167,10 +169,38 @@ void registerGcd(unsigned bits) {
         });
 }
 
+// --- isqrt ------------------------------------------------------------------------------
+
+void registerIsqrt(unsigned bits) {
+    const std::vector<mpz_class> pool = bigint::bench::operandPool(bits, 6);
+    std::vector<mpz_class> roots;
+    for (const mpz_class& value : pool) {
+        mpz_class root;
+        mpz_sqrt(root.get_mpz_t(), value.get_mpz_t());
+        roots.push_back(root);
+    }
+    const std::string name = "isqrt/" + std::to_string(bits);
+    auto same = [roots](std::size_t i, const auto& root) { return toMpz(root) == roots[i]; };
+
+    registerPooled<BigInt>(
+        name, "bigint", pool, [](const mpz_class& v) { return fromMpz(v); },
+        [](const BigInt& value, BigInt& root) { root = bigint::isqrt(value); }, same);
+    registerPooled<mpz_class>(
+        name, "gmp", pool, [](const mpz_class& v) { return v; },
+        [](const mpz_class& value, mpz_class& root) {
+            mpz_sqrt(root.get_mpz_t(), value.get_mpz_t());
+        },
+        [roots](std::size_t i, const mpz_class& root) { return root == roots[i]; });
+    registerPooled<Boost>(
+        name, "boost", pool, [](const mpz_class& v) { return toBoost(v); },
+        [](const Boost& value, Boost& root) { root = boost::multiprecision::sqrt(value); }, same);
+}
+
 const bool registered = [] {
     registerPowMod(1023, true);
     registerPowMod(1023, false);
     registerGcd(1000);
+    registerIsqrt(1023);
     return true;
 }();
 

@@ -53,6 +53,7 @@ TABLE_ROWS = [
     ("powMod/1023even", "< Boost"),
     ("gcd/1000", "< Boost"),
     ("extendedGcd/1000", "< Boost"),
+    ("isqrt/1023", "< Boost"),
 ]
 
 # The sweeps that are plotted: title, x-axis label, name prefix, which field of the name is x.
