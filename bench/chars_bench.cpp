@@ -2,9 +2,9 @@
 // value against mpz_get_str into a buffer and int1024_t's str(), and fromChars of its text
 // against mpz_set_str and int1024_t's construction from text.
 //
-// Names read operation/bits/library, as in compare_bench.cpp: "toChars/1023/gmp". The value is
-// positive, of exactly 1023 bits, from a fixed seed; each benchmark checks its result against
-// GMP's before it is timed.
+// Names read operation/bits/library, as in compare_bench.cpp: "toChars/1023/gmp". The values
+// are a pool of positive values of exactly 1023 bits from fixed seeds (and its first value
+// alone, ".../fixed/..."); each benchmark checks every result against GMP's before it is timed.
 #include <bigint/bigint.h>
 #include <support/gmp.h>
 
@@ -15,8 +15,11 @@
 #include <gmpxx.h>
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,106 +27,72 @@ namespace {
 
 using bigint::BigInt;
 using bigint::bench::Boost;
-using bigint::bench::operand;
-using bigint::bench::registerRun;
+using bigint::bench::registerPooled;
 using bigint::bench::toBoost;
+using bigint::bench::toMpz;
 using bigint::testing::fromMpz;
 using bigint::testing::toMpz;
 
 /// Room for the decimal text of any 1024-bit value: 309 digits and a sign.
 constexpr int TEXT_BUFFER_SIZE = 320;
 
-// --- toChars ----------------------------------------------------------------------------------
+struct TextBuffer {
+    char text[TEXT_BUFFER_SIZE];
+    std::size_t length = 0;
+};
 
-void toCharsBigint(benchmark::State& state, const mpz_class& v) {
-    const BigInt value = fromMpz(v);
-    char buffer[TEXT_BUFFER_SIZE];
-    const auto [end, error] = bigint::toChars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc{} || std::string(buffer, end) != v.get_str()) {
-        state.SkipWithError("text differs from GMP's");
-        return;
+void registerText(unsigned bits) {
+    const std::vector<mpz_class> pool = bigint::bench::operandPool(bits, 9);
+    std::vector<std::string> texts;
+    for (const mpz_class& v : pool) {
+        texts.push_back(v.get_str());
     }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bigint::toChars(buffer, buffer + sizeof buffer, value));
-        benchmark::ClobberMemory();
-    }
-}
+    const std::string size = "/" + std::to_string(bits);
+    auto sameText = [texts](std::size_t i, const TextBuffer& result) {
+        return std::string_view(result.text, result.length) == texts[i];
+    };
+    auto sameValue = [pool](std::size_t i, const auto& value) { return toMpz(value) == pool[i]; };
+    auto text = [](const mpz_class& v) { return v.get_str(); };
 
-void toCharsGmp(benchmark::State& state, const mpz_class& v) {
-    const mpz_class value = v;
-    char buffer[TEXT_BUFFER_SIZE];
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(mpz_get_str(buffer, 10, value.get_mpz_t()));
-        benchmark::ClobberMemory();
-    }
-}
+    registerPooled<TextBuffer>(
+        "toChars" + size, "bigint", pool, [](const mpz_class& v) { return fromMpz(v); },
+        [](const BigInt& value, TextBuffer& result) {
+            const auto [end, error] =
+                bigint::toChars(result.text, result.text + sizeof result.text, value);
+            result.length = error == std::errc{} ? static_cast<std::size_t>(end - result.text) : 0;
+        },
+        sameText);
+    registerPooled<TextBuffer>(
+        "toChars" + size, "gmp", pool, [](const mpz_class& v) { return v; },
+        [](const mpz_class& value, TextBuffer& result) {
+            mpz_get_str(result.text, 10, value.get_mpz_t());
+            result.length = std::strlen(result.text);
+        },
+        sameText);
+    registerPooled<std::string>(
+        "toChars" + size, "boost", pool, [](const mpz_class& v) { return toBoost(v); },
+        [](const Boost& value, std::string& result) { result = value.str(); },
+        [texts](std::size_t i, const std::string& result) { return result == texts[i]; });
 
-void toCharsBoost(benchmark::State& state, const mpz_class& v) {
-    Boost value = toBoost(v);
-    if (value.str() != v.get_str()) {
-        state.SkipWithError("text differs from GMP's");
-        return;
-    }
-    std::string result;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(value);
-        result = value.str();
-        benchmark::DoNotOptimize(result.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-// --- fromChars --------------------------------------------------------------------------------
-
-void fromCharsBigint(benchmark::State& state, const mpz_class& v) {
-    const std::string text = v.get_str();
-    BigInt value;
-    const auto [end, error] = bigint::fromChars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || toMpz(value) != v) {
-        state.SkipWithError("value differs from GMP's");
-        return;
-    }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(text.data());
-        benchmark::DoNotOptimize(bigint::fromChars(text.data(), text.data() + text.size(), value));
-        benchmark::DoNotOptimize(value);
-    }
-}
-
-void fromCharsGmp(benchmark::State& state, const mpz_class& v) {
-    const std::string text = v.get_str();
-    mpz_class value = v;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(text.data());
-        mpz_set_str(value.get_mpz_t(), text.c_str(), 10);
-        benchmark::DoNotOptimize(value.get_mpz_t()->_mp_d);
-    }
-}
-
-void fromCharsBoost(benchmark::State& state, const mpz_class& v) {
-    const std::string text = v.get_str();
-    Boost value;
-    if (Boost(text.c_str()).str() != text) {
-        state.SkipWithError("value differs from GMP's");
-        return;
-    }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(text.data());
-        value = Boost(text.c_str());
-        benchmark::DoNotOptimize(value);
-    }
+    registerPooled<BigInt>(
+        "fromChars" + size, "bigint", pool, text,
+        [](const std::string& digits, BigInt& value) {
+            bigint::fromChars(digits.data(), digits.data() + digits.size(), value);
+        },
+        sameValue);
+    registerPooled<mpz_class>(
+        "fromChars" + size, "gmp", pool, text,
+        [](const std::string& digits, mpz_class& value) {
+            mpz_set_str(value.get_mpz_t(), digits.c_str(), 10);
+        },
+        [pool](std::size_t i, const mpz_class& value) { return value == pool[i]; });
+    registerPooled<Boost>(
+        "fromChars" + size, "boost", pool, text,
+        [](const std::string& digits, Boost& value) { value = Boost(digits.c_str()); }, sameValue);
 }
 
 const bool registered = [] {
-    const mpz_class value = operand(1023, 9);
-    const std::pair<const char*, void (*)(benchmark::State&, const mpz_class&)> runs[] = {
-        {"toChars/1023/bigint", toCharsBigint}, {"toChars/1023/gmp", toCharsGmp},
-        {"toChars/1023/boost", toCharsBoost},   {"fromChars/1023/bigint", fromCharsBigint},
-        {"fromChars/1023/gmp", fromCharsGmp},   {"fromChars/1023/boost", fromCharsBoost},
-    };
-    for (const auto& [name, run] : runs) {
-        registerRun(name, [run, value](benchmark::State& state) { run(state, value); });
-    }
+    registerText(1023);
     return true;
 }();
 

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -38,6 +39,7 @@ namespace {
 using bigint::BigInt;
 using bigint::bench::Boost;
 using bigint::bench::operand;
+using bigint::bench::registerPooled;
 using bigint::bench::registerRun;
 using bigint::bench::toBoost;
 using bigint::bench::toMpz;
@@ -63,124 +65,91 @@ std::pair<std::string, std::string> fibonacciPair(unsigned digits) {
     return {current.get_str(), previous.get_str()};
 }
 
-/// Marks the benchmark as failed when the library's result differs from GMP's.
-void expectSame(benchmark::State& state, const mpz_class& actual, const mpz_class& expected) {
-    if (actual != expected) {
-        state.SkipWithError("result differs from GMP's");
-    }
+using bigint::bench::Pair;
+using bigint::bench::pairPool;
+
+std::pair<BigInt, BigInt> bigintPair(const Pair& pair) {
+    return {fromMpz(pair.first), fromMpz(pair.second)};
+}
+std::pair<Boost, Boost> boostPair(const Pair& pair) {
+    return {toBoost(pair.first), toBoost(pair.second)};
+}
+const Pair& samePair(const Pair& pair) {
+    return pair;
+}
+
+/// The three libraries' runs of one case of two operands and one result, `expected[i]` the
+/// result for pool[i]: `bigintRun(x, y, result)` and the like.
+template <class BigintRun, class GmpRun, class BoostRun>
+void registerBinary(const std::string& name, const std::vector<Pair>& pool,
+                    const std::vector<mpz_class>& expected, BigintRun bigintRun, GmpRun gmpRun,
+                    BoostRun boostRun) {
+    auto same = [expected](std::size_t i, const auto& result) {
+        return toMpz(result) == expected[i];
+    };
+    registerPooled<BigInt>(
+        name, "bigint", pool, bigintPair,
+        [bigintRun](const auto& xy, BigInt& result) { bigintRun(xy.first, xy.second, result); },
+        same);
+    registerPooled<mpz_class>(
+        name, "gmp", pool, samePair,
+        [gmpRun](const Pair& xy, mpz_class& result) {
+            gmpRun(result.get_mpz_t(), xy.first.get_mpz_t(), xy.second.get_mpz_t());
+        },
+        [expected](std::size_t i, const mpz_class& result) { return result == expected[i]; });
+    registerPooled<Boost>(
+        name, "boost", pool, boostPair,
+        [boostRun](const auto& xy, Boost& result) { boostRun(xy.first, xy.second, result); }, same);
 }
 
 // --- add and subtract -------------------------------------------------------------------
 
 void registerAdditive(unsigned bits) {
-    const mpz_class a = operand(bits, 1);
-    const mpz_class b = operand(bits, 2);
     const std::string size = "/" + std::to_string(bits);
-
-    registerRun("add" + size + "/bigint", [=](benchmark::State& state) {
-        BigInt x = fromMpz(a), y = fromMpz(b), sum;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(x);
-            benchmark::DoNotOptimize(y);
-            bigint::add(x, y, sum);
-            benchmark::DoNotOptimize(sum);
-        }
-        expectSame(state, toMpz(sum), a + b);
-    });
-    registerRun("add" + size + "/gmp", [=](benchmark::State& state) {
-        mpz_class x = a, y = b, sum = a + b;
-        for (auto _ : state) {
-            mpz_add(sum.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-            benchmark::DoNotOptimize(sum.get_mpz_t()->_mp_d);
-        }
-    });
-    registerRun("add" + size + "/boost", [=](benchmark::State& state) {
-        Boost x = toBoost(a), y = toBoost(b), sum;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(x);
-            benchmark::DoNotOptimize(y);
-            sum = x + y;
-            benchmark::DoNotOptimize(sum);
-        }
-        expectSame(state, toMpz(sum), a + b);
-    });
+    const std::vector<Pair> pool = pairPool(bits, bits, 1);
+    std::vector<mpz_class> sums;
+    for (const auto& [a, b] : pool) {
+        sums.push_back(a + b);
+    }
+    registerBinary(
+        "add" + size, pool, sums,
+        [](const BigInt& x, const BigInt& y, BigInt& sum) { bigint::add(x, y, sum); }, mpz_add,
+        [](const Boost& x, const Boost& y, Boost& sum) { sum = x + y; });
 
     // The larger operand first, so the difference is positive like every other result here.
-    const mpz_class high = a > b ? a : b;
-    const mpz_class low = a > b ? b : a;
-    registerRun("subtract" + size + "/bigint", [=](benchmark::State& state) {
-        BigInt x = fromMpz(high), y = fromMpz(low), difference;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(x);
-            benchmark::DoNotOptimize(y);
+    std::vector<Pair> ordered;
+    std::vector<mpz_class> differences;
+    for (const auto& [a, b] : pool) {
+        ordered.push_back(a > b ? Pair{a, b} : Pair{b, a});
+        differences.push_back(ordered.back().first - ordered.back().second);
+    }
+    registerBinary(
+        "subtract" + size, ordered, differences,
+        [](const BigInt& x, const BigInt& y, BigInt& difference) {
             bigint::subtract(x, y, difference);
-            benchmark::DoNotOptimize(difference);
-        }
-        expectSame(state, toMpz(difference), high - low);
-    });
-    registerRun("subtract" + size + "/gmp", [=](benchmark::State& state) {
-        mpz_class x = high, y = low, difference = high - low;
-        for (auto _ : state) {
-            mpz_sub(difference.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-            benchmark::DoNotOptimize(difference.get_mpz_t()->_mp_d);
-        }
-    });
-    registerRun("subtract" + size + "/boost", [=](benchmark::State& state) {
-        Boost x = toBoost(high), y = toBoost(low), difference;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(x);
-            benchmark::DoNotOptimize(y);
-            difference = x - y;
-            benchmark::DoNotOptimize(difference);
-        }
-        expectSame(state, toMpz(difference), high - low);
-    });
+        },
+        mpz_sub, [](const Boost& x, const Boost& y, Boost& difference) { difference = x - y; });
 }
 
 // --- multiply ---------------------------------------------------------------------------
 
 /// Factors of `bits1` and `bits2` bits. A Karatsuba product must fit a BigInt's 991 bits, so
-/// a pair whose product would have a bit more is redrawn with the next seed; a short product
-/// may have up to 1023 bits.
+/// pairs whose product would have a bit more are left out of the pool; a short product may have
+/// up to 1023 bits.
 void registerMultiply(unsigned bits1, unsigned bits2) {
     const bool karatsuba = bits1 > 32 && bits2 > 32;
-    unsigned long seed = 3;
-    mpz_class a, b;
-    do {
-        a = operand(bits1, seed);
-        b = operand(bits2, seed + 1);
-        seed += 2;
-    } while (karatsuba && mpz_sizeinbase(mpz_class(a * b).get_mpz_t(), 2) > 991);
-    const mpz_class product = a * b;
-    const std::string size = "/" + std::to_string(bits1) + "x" + std::to_string(bits2);
-
-    registerRun("multiply" + size + "/bigint", [=](benchmark::State& state) {
-        BigInt x = fromMpz(a), y = fromMpz(b), result;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(x);
-            benchmark::DoNotOptimize(y);
-            bigint::multiply(x, y, result);
-            benchmark::DoNotOptimize(result);
-        }
-        expectSame(state, toMpz(result), product);
+    const std::vector<Pair> pool = pairPool(bits1, bits2, 3, [karatsuba](const Pair& pair) {
+        return !karatsuba ||
+               mpz_sizeinbase(mpz_class(pair.first * pair.second).get_mpz_t(), 2) <= 991;
     });
-    registerRun("multiply" + size + "/gmp", [=](benchmark::State& state) {
-        mpz_class x = a, y = b, result = product;
-        for (auto _ : state) {
-            mpz_mul(result.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-            benchmark::DoNotOptimize(result.get_mpz_t()->_mp_d);
-        }
-    });
-    registerRun("multiply" + size + "/boost", [=](benchmark::State& state) {
-        Boost x = toBoost(a), y = toBoost(b), result;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(x);
-            benchmark::DoNotOptimize(y);
-            result = x * y;
-            benchmark::DoNotOptimize(result);
-        }
-        expectSame(state, toMpz(result), product);
-    });
+    std::vector<mpz_class> products;
+    for (const auto& [a, b] : pool) {
+        products.push_back(a * b);
+    }
+    registerBinary(
+        "multiply/" + std::to_string(bits1) + "x" + std::to_string(bits2), pool, products,
+        [](const BigInt& x, const BigInt& y, BigInt& product) { bigint::multiply(x, y, product); },
+        mpz_mul, [](const Boost& x, const Boost& y, Boost& product) { product = x * y; });
 }
 
 // --- divide -----------------------------------------------------------------------------
@@ -188,120 +157,90 @@ void registerMultiply(unsigned bits1, unsigned bits2) {
 /// Quotient and remainder of a `dividendBits` dividend by a `divisorBits` divisor. The
 /// operands are positive, so Boost's truncating divide_qr gives the floor division too.
 void registerDivide(unsigned dividendBits, unsigned divisorBits) {
-    const mpz_class p = operand(dividendBits, 5);
-    const mpz_class d = operand(divisorBits, 6);
-    mpz_class q, r;
-    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), p.get_mpz_t(), d.get_mpz_t());
-    const std::string size = "/" + std::to_string(dividendBits) + "/" + std::to_string(divisorBits);
+    const std::vector<Pair> pool = pairPool(dividendBits, divisorBits, 5);
+    std::vector<Pair> expected;
+    for (const auto& [p, d] : pool) {
+        mpz_class q, r;
+        mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), p.get_mpz_t(), d.get_mpz_t());
+        expected.emplace_back(q, r);
+    }
+    const std::string name =
+        "divide/" + std::to_string(dividendBits) + "/" + std::to_string(divisorBits);
+    auto same = [expected](std::size_t i, const auto& qr) {
+        return toMpz(qr.first) == expected[i].first && toMpz(qr.second) == expected[i].second;
+    };
 
-    registerRun("divide" + size + "/bigint", [=](benchmark::State& state) {
-        BigInt dividend = fromMpz(p), divisor = fromMpz(d), quotient, remainder;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(dividend);
-            benchmark::DoNotOptimize(divisor);
-            bigint::divide(dividend, divisor, quotient, remainder);
-            benchmark::DoNotOptimize(quotient);
-            benchmark::DoNotOptimize(remainder);
-        }
-        expectSame(state, toMpz(quotient), q);
-        expectSame(state, toMpz(remainder), r);
-    });
-    registerRun("divide" + size + "/gmp", [=](benchmark::State& state) {
-        mpz_class dividend = p, divisor = d, quotient = q, remainder = r;
-        for (auto _ : state) {
-            mpz_fdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(),
-                        divisor.get_mpz_t());
-            benchmark::DoNotOptimize(quotient.get_mpz_t()->_mp_d);
-            benchmark::DoNotOptimize(remainder.get_mpz_t()->_mp_d);
-        }
-    });
-    registerRun("divide" + size + "/boost", [=](benchmark::State& state) {
-        Boost dividend = toBoost(p), divisor = toBoost(d), quotient, remainder;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(dividend);
-            benchmark::DoNotOptimize(divisor);
-            boost::multiprecision::divide_qr(dividend, divisor, quotient, remainder);
-            benchmark::DoNotOptimize(quotient);
-            benchmark::DoNotOptimize(remainder);
-        }
-        expectSame(state, toMpz(quotient), q);
-        expectSame(state, toMpz(remainder), r);
-    });
+    registerPooled<std::pair<BigInt, BigInt>>(
+        name, "bigint", pool, bigintPair,
+        [](const auto& pd, std::pair<BigInt, BigInt>& qr) {
+            bigint::divide(pd.first, pd.second, qr.first, qr.second);
+        },
+        same);
+    registerPooled<Pair>(
+        name, "gmp", pool, samePair,
+        [](const Pair& pd, Pair& qr) {
+            mpz_fdiv_qr(qr.first.get_mpz_t(), qr.second.get_mpz_t(), pd.first.get_mpz_t(),
+                        pd.second.get_mpz_t());
+        },
+        [expected](std::size_t i, const Pair& qr) { return qr == expected[i]; });
+    registerPooled<std::pair<Boost, Boost>>(
+        name, "boost", pool, boostPair,
+        [](const auto& pd, std::pair<Boost, Boost>& qr) {
+            boost::multiprecision::divide_qr(pd.first, pd.second, qr.first, qr.second);
+        },
+        same);
 }
 
 // --- toText and setText -----------------------------------------------------------------
 
-void registerToText(unsigned bits) {
-    const mpz_class v = operand(bits, 7);
-    const std::string text = v.get_str();
-    const std::string size = "/" + std::to_string(bits);
+struct TextBuffer {
+    char text[TEXT_BUFFER_SIZE];
+};
 
-    registerRun("toText" + size + "/bigint", [=](benchmark::State& state) {
-        const BigInt value = fromMpz(v);
-        char buffer[TEXT_BUFFER_SIZE];
-        for (auto _ : state) {
-            value.toText(buffer, 10);
-            benchmark::DoNotOptimize(&buffer[0]);
-            benchmark::ClobberMemory();
-        }
-        if (text != buffer) {
-            state.SkipWithError("text differs from GMP's");
-        }
-    });
-    registerRun("toText" + size + "/gmp", [=](benchmark::State& state) {
-        const mpz_class value = v;
-        char buffer[TEXT_BUFFER_SIZE];
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(mpz_get_str(buffer, 10, value.get_mpz_t()));
-            benchmark::ClobberMemory();
-        }
-    });
-    registerRun("toText" + size + "/boost", [=](benchmark::State& state) {
-        Boost value = toBoost(v);
-        std::string result;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(value);
-            result = value.str();
-            benchmark::DoNotOptimize(result.data());
-            benchmark::ClobberMemory();
-        }
-        if (text != result) {
-            state.SkipWithError("text differs from GMP's");
-        }
-    });
+void registerToText(unsigned bits) {
+    const std::vector<mpz_class> pool = bigint::bench::operandPool(bits, 7);
+    std::vector<std::string> texts;
+    for (const mpz_class& v : pool) {
+        texts.push_back(v.get_str());
+    }
+    const std::string name = "toText/" + std::to_string(bits);
+    auto same = [texts](std::size_t i, const TextBuffer& result) {
+        return texts[i] == result.text;
+    };
+
+    registerPooled<TextBuffer>(
+        name, "bigint", pool, [](const mpz_class& v) { return fromMpz(v); },
+        [](const BigInt& value, TextBuffer& result) { value.toText(result.text, 10); }, same);
+    registerPooled<TextBuffer>(
+        name, "gmp", pool, [](const mpz_class& v) { return v; },
+        [](const mpz_class& value, TextBuffer& result) {
+            mpz_get_str(result.text, 10, value.get_mpz_t());
+        },
+        same);
+    registerPooled<std::string>(
+        name, "boost", pool, [](const mpz_class& v) { return toBoost(v); },
+        [](const Boost& value, std::string& result) { result = value.str(); },
+        [texts](std::size_t i, const std::string& result) { return texts[i] == result; });
 }
 
 void registerSetText(unsigned bits) {
-    const mpz_class v = operand(bits, 8);
-    const std::string text = v.get_str();
-    const std::string size = "/" + std::to_string(bits);
+    const std::vector<mpz_class> pool = bigint::bench::operandPool(bits, 8);
+    auto text = [](const mpz_class& v) { return v.get_str(); };
+    auto same = [pool](std::size_t i, const auto& value) { return toMpz(value) == pool[i]; };
+    const std::string name = "setText/" + std::to_string(bits);
 
-    registerRun("setText" + size + "/bigint", [=](benchmark::State& state) {
-        BigInt value;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(text.data());
-            value.setText(text.c_str(), 10);
-            benchmark::DoNotOptimize(value);
-        }
-        expectSame(state, toMpz(value), v);
-    });
-    registerRun("setText" + size + "/gmp", [=](benchmark::State& state) {
-        mpz_class value = v;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(text.data());
-            mpz_set_str(value.get_mpz_t(), text.c_str(), 10);
-            benchmark::DoNotOptimize(value.get_mpz_t()->_mp_d);
-        }
-    });
-    registerRun("setText" + size + "/boost", [=](benchmark::State& state) {
-        Boost value;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(text.data());
-            value = Boost(text.c_str());
-            benchmark::DoNotOptimize(value);
-        }
-        expectSame(state, toMpz(value), v);
-    });
+    registerPooled<BigInt>(
+        name, "bigint", pool, text,
+        [](const std::string& digits, BigInt& value) { value.setText(digits.c_str(), 10); }, same);
+    registerPooled<mpz_class>(
+        name, "gmp", pool, text,
+        [](const std::string& digits, mpz_class& value) {
+            mpz_set_str(value.get_mpz_t(), digits.c_str(), 10);
+        },
+        [pool](std::size_t i, const mpz_class& value) { return value == pool[i]; });
+    registerPooled<Boost>(
+        name, "boost", pool, text,
+        [](const std::string& digits, Boost& value) { value = Boost(digits.c_str()); }, same);
 }
 
 // --- The Euclid run ---------------------------------------------------------------------
@@ -437,72 +376,83 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-void registerEuclid(unsigned digits) {
-    const auto pair = fibonacciPair(digits);
-    const std::string first = pair.first;
-    const std::string second = pair.second;
-    CollectText reference;
-    euclidRunGmp(first.c_str(), second.c_str(), reference);
-    const std::string size = "/" + std::to_string(digits);
+using Texts = std::pair<std::string, std::string>;
+using EuclidRun = void (*)(const char*, const char*, CollectText&);
 
-    using Run = void (*)(const char*, const char*, CollectText&);
-    auto check = [first, second, expected = reference.transcript](benchmark::State& state,
-                                                                  Run run) {
-        CollectText actual;
-        run(first.c_str(), second.c_str(), actual);
-        if (actual.transcript != expected) {
-            state.SkipWithError("transcript differs from GMP's");
-        }
+/// The transcript of a run on `input`, by GMP.
+std::string transcriptOf(const Texts& input) {
+    CollectText transcript;
+    euclidRunGmp(input.first.c_str(), input.second.c_str(), transcript);
+    return transcript.transcript;
+}
+
+/// The Euclid runs of the three libraries and the program's dialogue on each pair of `inputs`,
+/// under "euclid/<name>/<library>" and "dialogue/<name>/bigint". The timed runs discard their
+/// text; the check collects it and compares it with GMP's transcript.
+void registerEuclidRuns(const std::string& name, const std::vector<Texts>& inputs) {
+    std::vector<std::string> transcripts;
+    for (const Texts& input : inputs) {
+        transcripts.push_back(transcriptOf(input));
+    }
+    auto sameAs = [inputs, transcripts](EuclidRun run) {
+        return [inputs, transcripts, run](std::size_t i, int) {
+            CollectText actual;
+            run(inputs[i].first.c_str(), inputs[i].second.c_str(), actual);
+            return actual.transcript == transcripts[i];
+        };
     };
+    auto texts = [](const Texts& input) { return input; };
+    const std::pair<const char*, void (*)(const char*, const char*, DiscardText&)> libraries[] = {
+        {"bigint", euclidRunBigint<DiscardText>},
+        {"gmp", euclidRunGmp<DiscardText>},
+        {"boost", euclidRunBoost<DiscardText>},
+    };
+    const EuclidRun checks[] = {euclidRunBigint<CollectText>, euclidRunGmp<CollectText>,
+                                euclidRunBoost<CollectText>};
+    for (std::size_t library = 0; library < std::size(libraries); ++library) {
+        registerPooled<int>(
+            "euclid/" + name, libraries[library].first, inputs, texts,
+            [run = libraries[library].second](const Texts& input, int&) {
+                DiscardText sink;
+                run(input.first.c_str(), input.second.c_str(), sink);
+            },
+            sameAs(checks[library]), benchmark::kMicrosecond);
+    }
 
-    registerRun(
-        "euclid" + size + "/bigint",
-        [=](benchmark::State& state) {
-            DiscardText sink;
-            for (auto _ : state) {
-                euclidRunBigint(first.c_str(), second.c_str(), sink);
-            }
-            check(state, euclidRunBigint<CollectText>);
-        },
-        benchmark::kMicrosecond);
-    registerRun(
-        "euclid" + size + "/gmp",
-        [=](benchmark::State& state) {
-            DiscardText sink;
-            for (auto _ : state) {
-                euclidRunGmp(first.c_str(), second.c_str(), sink);
-            }
-        },
-        benchmark::kMicrosecond);
-    registerRun(
-        "euclid" + size + "/boost",
-        [=](benchmark::State& state) {
-            DiscardText sink;
-            for (auto _ : state) {
-                euclidRunBoost(first.c_str(), second.c_str(), sink);
-            }
-            check(state, euclidRunBoost<CollectText>);
-        },
-        benchmark::kMicrosecond);
     // The program's own dialogue over a stream that discards its text: the run above plus what
     // the dialogue adds, its stream insertions and per-line flushes.
-    registerRun(
-        "dialogue" + size + "/bigint",
-        [=, input = first + " " + second](benchmark::State& state) {
-            NullBuffer discard;
-            std::ostream output(&discard);
-            for (auto _ : state) {
-                std::istringstream in(input);
-                benchmark::DoNotOptimize(euclid::runDialogue(in, output, output));
-            }
+    registerPooled<int>(
+        "dialogue/" + name, "bigint", inputs,
+        [](const Texts& input) { return input.first + " " + input.second; },
+        [](const std::string& input, int& status) {
+            static NullBuffer discard;
+            static std::ostream output(&discard);
             std::istringstream in(input);
+            status = euclid::runDialogue(in, output, output);
+        },
+        [inputs, transcripts](std::size_t i, int) {
+            std::istringstream in(inputs[i].first + " " + inputs[i].second);
             std::ostringstream out;
             euclid::runDialogue(in, out, out);
-            if (out.str() != reference.transcript) {
-                state.SkipWithError("transcript differs from GMP's");
-            }
+            return out.str() == transcripts[i];
         },
         benchmark::kMicrosecond);
+}
+
+/// Runs on pairs of random integers of `digits` digits each, and, for the program's inputs, on
+/// the largest pair of consecutive Fibonacci numbers of that many digits (every quotient 1, the
+/// longest run for the size), under "euclid/<digits>/fibonacci/<library>".
+void registerEuclid(unsigned digits, bool fibonacci) {
+    const std::vector<mpz_class> firsts = bigint::bench::decimalPool(digits, 11);
+    const std::vector<mpz_class> seconds = bigint::bench::decimalPool(digits, 12);
+    std::vector<Texts> pool;
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+        pool.emplace_back(firsts[i].get_str(), seconds[i].get_str());
+    }
+    registerEuclidRuns(std::to_string(digits), pool);
+    if (fibonacci) {
+        registerEuclidRuns(std::to_string(digits) + "/fibonacci", {fibonacciPair(digits)});
+    }
 }
 
 // --- Registration -----------------------------------------------------------------------
@@ -526,7 +476,7 @@ const bool registered = [] {
     registerSetText(990);
 
     for (unsigned digits : {32, 64, 128, 192, 255, 298}) {
-        registerEuclid(digits);
+        registerEuclid(digits, digits == 255 || digits == 298);
     }
     return true;
 }();

@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """Paired wall-time runs of whole processes.
 
-    paired_runs.py ROUNDS OUTPUT_DIR 'NAME=PROGRAM [ARGUMENT...]<INPUT' ...
+    paired_runs.py [--pool COUNT] [--floor NAME] ROUNDS OUTPUT_DIR \
+        'NAME=PROGRAM [ARGUMENT...]<INPUT' ...
 
 Runs every program once per round, in an order shuffled afresh each round (with a fixed seed),
 each with INPUT as its standard input and a file of its own in OUTPUT_DIR as its standard
-output, truncated before each run as a shell's redirection would. The first program is the
-reference: each round gives the ratio of every program's time to the reference's time in the
-same round, so that a change of load on the machine falls on both sides of a ratio alike. The
-programs are started with posix_spawn, without a shell, and timed from the spawn to the end of
-the wait.
+output, truncated before each run as a shell's redirection would. With --pool, INPUT holds
+"{i}", which round r replaces with r mod COUNT: every program of a round reads the same input,
+and the rounds go through COUNT distinct inputs, so that no run repeats the one before it and
+the branch predictor cannot learn one input's data. The first program is the reference: each
+round gives the ratio of every program's time to the reference's time in the same round, so
+that a change of load on the machine falls on both sides of a ratio alike; --floor names a
+second program that every time is divided by in the same way. The programs are started with
+posix_spawn, without a shell, and timed from the spawn to the end of the wait.
 
-Prints, for each program, the median and the fastest time and the median of its per-round
-ratios to the reference, and writes them as JSON to OUTPUT_DIR/paired.json.
+Prints, for each program, the median and the fastest time and the medians of its per-round
+ratios, and writes them as JSON to OUTPUT_DIR/paired.json.
 """
+import argparse
 import json
 import os
 import random
@@ -23,8 +28,8 @@ import sys
 import time
 
 
-def parse(spec):
-    name, rest = spec.split("=", 1)
+def parse(argument):
+    name, rest = argument.split("=", 1)
     command, stdin = rest.rsplit("<", 1)
     return name, shlex.split(command), stdin
 
@@ -44,26 +49,37 @@ def run_once(command, stdin, stdout):
 
 
 def main():
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    rounds = int(sys.argv[1])
-    out_dir = sys.argv[2]
-    programs = [parse(spec) for spec in sys.argv[3:]]
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--pool", type=int, default=1)
+    parser.add_argument("--floor")
+    parser.add_argument("rounds", type=int)
+    parser.add_argument("out_dir")
+    parser.add_argument("programs", nargs="+")
+    arguments = parser.parse_args()
+    programs = [parse(argument) for argument in arguments.programs]
     reference = programs[0][0]
+    floor = arguments.floor
+    if floor is not None and floor not in {name for name, _, _ in programs}:
+        sys.exit(f"--floor {floor}: no such program")
     times = {name: [] for name, _, _ in programs}
     ratios = {name: [] for name, _, _ in programs}
+    floor_ratios = {name: [] for name, _, _ in programs}
     order = list(programs)
     shuffle = random.Random(20261222)
     # A few rounds first, untimed, so that every program and input is in the page cache.
-    for round_number in range(-3, rounds):
+    for round_number in range(-3, arguments.rounds):
         shuffle.shuffle(order)
         this_round = {}
+        index = str(round_number % arguments.pool)
         for name, command, stdin in order:
-            this_round[name] = run_once(command, stdin, os.path.join(out_dir, f"out.{name}"))
+            this_round[name] = run_once(command, stdin.replace("{i}", index),
+                                        os.path.join(arguments.out_dir, f"out.{name}"))
         if round_number >= 0:
             for name, elapsed in this_round.items():
                 times[name].append(elapsed)
                 ratios[name].append(elapsed / this_round[reference])
+                if floor is not None:
+                    floor_ratios[name].append(elapsed / this_round[floor])
     summary = {}
     for name, _, _ in programs:
         summary[name] = {
@@ -72,12 +88,16 @@ def main():
             "median_ratio": statistics.median(ratios[name]),
             "runs": len(times[name]),
         }
-        print(f"  {name:12s} median {summary[name]['median_ms']:7.3f} ms,"
-              f" fastest {summary[name]['fastest_ms']:7.3f} ms,"
-              f" {name} / {reference} = {summary[name]['median_ratio']:5.2f}"
-              f" (median of {len(times[name])} paired rounds)")
-    with open(os.path.join(out_dir, "paired.json"), "w") as results:
-        json.dump({"reference": reference, "programs": summary}, results, indent=2)
+        line = (f"  {name:12s} median {summary[name]['median_ms']:7.3f} ms,"
+                f" fastest {summary[name]['fastest_ms']:7.3f} ms,"
+                f" / {reference} {summary[name]['median_ratio']:5.2f}")
+        if floor is not None:
+            summary[name]["median_floor_ratio"] = statistics.median(floor_ratios[name])
+            line += f", / {floor} {summary[name]['median_floor_ratio']:5.2f}"
+        print(line + f" (medians of {len(times[name])} paired rounds)")
+    with open(os.path.join(arguments.out_dir, "paired.json"), "w") as results:
+        json.dump({"reference": reference, "floor": floor, "programs": summary}, results,
+                  indent=2)
 
 
 if __name__ == "__main__":

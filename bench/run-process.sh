@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of euclid's main job, beside the same program written with GMP, with
 # Boost's int1024_t and in Python, and beside the floor under them all: the finished transcript
-# written with the same flush after every line. Two inputs: the 255-digit Fibonacci pair
-# F(1221), F(1220) (1219 steps) and F(1427), F(1426), the longest run of integers below 2^990
-# (298 digits, 1425 steps).
+# written with the same writes, one per line (bench/peers/write_lines.cpp). The peers and the
+# floor are linked as euclid is (statically, where euclid is). Inputs:
+#
+#   fibonacci255   F(1221), F(1220): the largest pair of consecutive 255-digit Fibonacci
+#                  numbers (1219 steps, every quotient 1)
+#   fibonacci298   F(1427), F(1426): the longest run of integers below 2^990 (298 digits, 1425
+#                  steps)
+#   random10, random100, random200, random300
+#                  pools of POOL (default 300) distinct pairs of random integers of 10, 100, 200
+#                  and 300 digits (fixed seeds); a 300-digit integer is above 2^991. Round r of
+#                  the timing runs every program on pair r mod POOL, so that no program is
+#                  timed on one input over and over.
 #
 #   bench/run-process.sh <build-dir> [results-dir]
 #
@@ -12,11 +21,12 @@
 # [results-dir], by default <build-dir>/bench/process: the inputs, every transcript, the paired
 # timings, the callgrind profiles and summary.txt, which this script also prints.
 #
-# Steps: check that every peer writes euclid's transcript byte for byte (on both inputs and on
+# Steps: check that every peer writes euclid's transcript byte for byte (on every input and on
 # a few with signs and zeros); time them all in paired rounds (bench/paired_runs.py: in every
 # round each program runs once, in shuffled order, and each time is divided by the GMP peer's
-# time of the same round); count instructions with callgrind, and the formatter's share of
-# euclid's; measure peak memory.
+# and by the floor's time of the same round); count instructions with callgrind, and the
+# formatter's share of euclid's; measure peak memory. ROUNDS (default 300) sets the rounds;
+# INPUTS (default all six) the inputs timed, e.g. INPUTS="fibonacci255 random10".
 set -euo pipefail
 
 if (($# < 1)); then
@@ -56,75 +66,123 @@ report() { printf '%s\n' "$*" | tee -a "$summary"; }
 
 # --- The inputs, and how many decimal digits euclid formats for each ------------------------
 # euclid formats every value once: the two integers, then each step's quotient and remainder.
-inputs=(fibonacci255 fibonacci298)
-"$python" - "$results" <<'EOF'
+# Each input is a pool of pairs, $input.$i.txt; a Fibonacci input is a pool of one.
+read -r -a inputs <<<"${INPUTS:-fibonacci255 fibonacci298 random10 random100 random200 random300}"
+pool=${POOL:-300}
+"$python" - "$results" "$pool" <<'EOF'
+import random
 import sys
-results = sys.argv[1]
-for name, index in (("fibonacci255", 1221), ("fibonacci298", 1427)):
+results, pool = sys.argv[1], int(sys.argv[2])
+
+def fibonacci(index):
     previous, current = 0, 1
     for _ in range(index - 1):
         previous, current = current, current + previous
-    with open(f"{results}/{name}.txt", "w") as text:
-        print(current, previous, file=text)
-    digits = len(str(current)) + len(str(previous))
-    a, b = current, previous
+    return current, previous
+
+def digits_formatted(a, b):
+    digits = len(str(a)) + len(str(b))
     while b:
         q, r = divmod(a, b)
         digits += len(str(q)) + len(str(r))
         a, b = b, r
+    return digits
+
+for name, index in (("fibonacci255", 1221), ("fibonacci298", 1427)):
+    a, b = fibonacci(index)
+    with open(f"{results}/{name}.0.txt", "w") as text:
+        print(a, b, file=text)
     with open(f"{results}/{name}.digits", "w") as count:
-        print(digits, file=count)
+        print(digits_formatted(a, b), file=count)
+for digits in (10, 100, 200, 300):
+    draw = random.Random(20270102 + digits)
+    pairs = set()
+    while len(pairs) < pool:
+        pairs.add((draw.randrange(10 ** (digits - 1), 10 ** digits),
+                   draw.randrange(10 ** (digits - 1), 10 ** digits)))
+    for i, (a, b) in enumerate(sorted(pairs)):
+        with open(f"{results}/random{digits}.{i}.txt", "w") as text:
+            print(a, b, file=text)
 EOF
+poolOf() { case $1 in fibonacci*) echo 1 ;; *) echo "$pool" ;; esac; }
 
 # --- Every peer writes euclid's transcript ------------------------------------------------
-cases=("$(cat "$results/fibonacci255.txt")" "$(cat "$results/fibonacci298.txt")" "252 105"
-    "12 8" "5 12" "-12 8" "12 -8" "-12 -8" "0 5" "7 0" "0 0" "007 -007" "-0 3" "12abc 8"
-    "abc +5" "" "42" $'  \t99\n\n  -33  extra')
+runPeer() { # program, input file
+    case $1 in
+    euclid) "$euclid" <"$2" ;;
+    gmp) "$gmp" <"$2" ;;
+    boost) "$boost" <"$2" ;;
+    python) "$python" "$here/peers/euclid.py" <"$2" ;;
+    esac
+}
+cases=("252 105" "12 8" "5 12" "-12 8" "12 -8" "-12 -8" "0 5" "7 0" "0 0" "007 -007" "-0 3"
+    "12abc 8" "abc +5" "" "42" $'  \t99\n\n  -33  extra')
 checked=0
 for i in "${!cases[@]}"; do
-    expected=$results/transcripts/case$i.euclid
-    printf '%s' "${cases[$i]}" | "$euclid" >"$expected"
+    printf '%s' "${cases[$i]}" >"$results/transcripts/case$i.txt"
+    runPeer euclid "$results/transcripts/case$i.txt" >"$results/transcripts/case$i.euclid"
     for peer in gmp boost python; do
-        actual=$results/transcripts/case$i.$peer
-        case $peer in
-        gmp) printf '%s' "${cases[$i]}" | "$gmp" >"$actual" ;;
-        boost) printf '%s' "${cases[$i]}" | "$boost" >"$actual" ;;
-        python) printf '%s' "${cases[$i]}" | "$python" "$here/peers/euclid.py" >"$actual" ;;
-        esac
-        if ! cmp -s "$expected" "$actual"; then
+        if ! runPeer $peer "$results/transcripts/case$i.txt" |
+            cmp -s "$results/transcripts/case$i.euclid" -; then
             echo "the $peer peer's transcript differs from euclid's on input: ${cases[$i]}" >&2
-            diff "$expected" "$actual" | head -20 >&2
             exit 1
         fi
         checked=$((checked + 1))
     done
 done
-cp "$results/transcripts/case0.euclid" "$results/fibonacci255.transcript"
-cp "$results/transcripts/case1.euclid" "$results/fibonacci298.transcript"
+# Every pair of every input; the Python peer, some forty times slower, on the first four.
 for input in "${inputs[@]}"; do
-    report "Input $input: $(($(wc -l <"$results/$input.transcript") - 3)) steps," \
-        "$(wc -c <"$results/$input.transcript") bytes of transcript," \
-        "$(cat "$results/$input.digits") digits formatted by euclid"
+    for ((i = 0; i < $(poolOf "$input"); ++i)); do
+        stdin=$results/$input.$i.txt
+        expected=$results/$input.$i.transcript
+        runPeer euclid "$stdin" >"$expected"
+        peers=(gmp boost)
+        if ((i < 4)); then
+            peers+=(python)
+        fi
+        for peer in "${peers[@]}"; do
+            if ! runPeer $peer "$stdin" | cmp -s "$expected" -; then
+                echo "the $peer peer's transcript differs from euclid's on $stdin" >&2
+                exit 1
+            fi
+            checked=$((checked + 1))
+        done
+    done
+done
+for input in "${inputs[@]}"; do
+    count=$(poolOf "$input")
+    steps=$(cat "$results/$input".*.transcript | grep -c $'\t = ' || true)
+    bytes=$(cat "$results/$input".*.transcript | wc -c)
+    digits=
+    if [[ -f $results/$input.digits ]]; then
+        digits=", $(cat "$results/$input.digits") digits formatted by euclid"
+    fi
+    report "Input $input: $count pair(s), $((steps / count)) steps and $((bytes / count))" \
+        "bytes of transcript on average$digits"
 done
 report "Transcripts: the GMP, Boost and Python peers match euclid byte for byte" \
-    "($checked comparisons on ${#cases[@]} inputs)"
+    "($checked comparisons)"
 
 # --- Time: paired rounds ------------------------------------------------------------------
-# ROUNDS rounds (default 300) per input; every program writes its transcript to a file.
+# ROUNDS rounds per input; every program writes its transcript to a file.
 rounds=${ROUNDS:-300}
 for input in "${inputs[@]}"; do
+    count=$(poolOf "$input")
     mkdir -p "$results/paired.$input"
     report ""
-    report "Whole-process time, $input ($rounds paired rounds; ratios to the GMP peer's time in the same round):"
-    "$python" "$here/paired_runs.py" "$rounds" "$results/paired.$input" \
-        "gmp=$gmp<$results/$input.txt" \
-        "euclid=$euclid<$results/$input.txt" \
-        "boost=$boost<$results/$input.txt" \
-        "python='$python' '$here/peers/euclid.py'<$results/$input.txt" \
-        "write_lines=$writer<$results/$input.transcript" \
+    report "Whole-process time, $input ($rounds paired rounds over $count input(s); ratios to" \
+        "the GMP peer's and to the floor's time in the same round):"
+    "$python" "$here/paired_runs.py" --pool "$count" --floor write_lines "$rounds" \
+        "$results/paired.$input" \
+        "gmp=$gmp<$results/$input.{i}.txt" \
+        "euclid=$euclid<$results/$input.{i}.txt" \
+        "boost=$boost<$results/$input.{i}.txt" \
+        "python='$python' '$here/peers/euclid.py'<$results/$input.{i}.txt" \
+        "write_lines=$writer<$results/$input.{i}.transcript" \
         "python_start='$python' -c pass</dev/null" | tee -a "$summary"
+    last=$(((rounds - 1) % count))
     for name in euclid gmp boost python write_lines; do
-        cmp -s "$results/$input.transcript" "$results/paired.$input/out.$name" || {
+        cmp -s "$results/$input.$last.transcript" "$results/paired.$input/out.$name" || {
             echo "$name wrote a different transcript in the timed runs" >&2
             exit 1
         }
@@ -132,25 +190,27 @@ for input in "${inputs[@]}"; do
 done
 
 # --- Instructions: callgrind --------------------------------------------------------------
+# The Fibonacci inputs, and the first pair of random300 for what a run above 2^991 costs.
 for input in "${inputs[@]}"; do
+    [[ $input == fibonacci* || $input == random300 ]] || continue
     report ""
-    report "Instructions executed, $input (callgrind, whole process):"
+    report "Instructions executed, $input.0 (callgrind, whole process):"
     declare -A instructions=()
     for name in euclid gmp boost write_lines; do
-        stdin=$results/$input.txt
+        stdin=$results/$input.0.txt
         case $name in
         euclid) program=$euclid ;;
         gmp) program=$gmp ;;
         boost) program=$boost ;;
         write_lines)
             program=$writer
-            stdin=$results/$input.transcript
+            stdin=$results/$input.0.transcript
             ;;
         esac
         profile=$results/callgrind.$input.$name.out
         valgrind --tool=callgrind --callgrind-out-file="$profile" \
             --log-file="$results/callgrind.$input.$name.log" "$program" <"$stdin" \
-            >"$results/out.callgrind.$name"
+            >"$results/out.callgrind.$name" || true
         instructions[$name]=$(awk '/^(summary|totals):/ { print $2; exit }' "$profile")
         report "$(printf '  %-12s %12s Ir' "$name" "${instructions[$name]}")"
     done
@@ -160,9 +220,10 @@ for input in "${inputs[@]}"; do
     # The formatter: toText and everything it calls, inclusive.
     formatter=$(callgrind_annotate --inclusive=yes "$results/callgrind.$input.euclid.out" 2>/dev/null |
         awk '/bigint::BigInt::toText\(char\*, unsigned int\) const/ { gsub(",", "", $1); print $1; exit }')
-    digits=$(cat "$results/$input.digits")
+    digits=$(cat "$results/$input.digits" 2>/dev/null || echo 0)
     report "$(awk -v f="${formatter:-0}" -v e="${instructions[euclid]}" -v d="$digits" \
-        'BEGIN { printf "  euclid'"'"'s formatter (toText, inclusive): %d Ir, %.0f %% of euclid, %.1f Ir per digit", f, 100 * f / e, f / d }')"
+        'BEGIN { printf "  euclid'"'"'s formatter (toText, inclusive): %d Ir, %.0f %% of euclid", f, 100 * f / e;
+                 if (d > 0) printf ", %.1f Ir per digit", f / d }')"
     report "  euclid's largest shares (self):"
     callgrind_annotate "$results/callgrind.$input.euclid.out" 2>/dev/null |
         awk '/file:function/ { listing = 1; next } listing && /%\)/' | head -8 |
@@ -172,7 +233,7 @@ done
 # --- Peak memory --------------------------------------------------------------------------
 # The resident set of such a short run is mostly the pages of the shared libraries that were
 # touched, and it varies by some pages from run to run: each program runs five times.
-input=$results/fibonacci255.txt
+input=$results/fibonacci255.0.txt
 report ""
 if [[ -x /usr/bin/time ]]; then
     report "Peak memory, fibonacci255 (maximum resident set size, /usr/bin/time -v, 5 runs each):"

@@ -203,10 +203,18 @@ template <class L> struct DecimalChunkDivisor {
         ((Double{static_cast<L>(~NORMALIZED)} << BITS) | static_cast<L>(~L{0})) / NORMALIZED);
 
     /// limbs[0..used) = limbs[0..used) / DIVISOR; returns the remainder.
-    static L divide(L* limbs, std::uint32_t used) noexcept {
-        L remainder = 0; // scaled by 2^SHIFT, below NORMALIZED
-        for (std::uint32_t i = used; i-- > 0;) {
-            const L next = limbs[i];
+    static L divide(L* limbs, std::uint32_t used) noexcept { return divide<1>(limbs, used)[0]; }
+
+    /// limbs[0..used) = limbs[0..used) / DIVISOR^PASSES, as PASSES divisions by DIVISOR in one
+    /// sweep from the top limb down: each quotient limb of a pass goes straight into the next
+    /// pass. Each pass waits on its own running remainder only, so the processor overlaps the
+    /// passes' steps, and the magnitude is read and written once. Returns the remainders, the
+    /// first pass's (the lowest chunk) first.
+    template <std::size_t PASSES>
+    static std::array<L, PASSES> divide(L* limbs, std::uint32_t used) noexcept {
+        // One step: (remainder * 2^N + next) / DIVISOR, the remainder scaled by 2^SHIFT and
+        // below NORMALIZED; the remainder becomes that of the step.
+        const auto step = [](L& remainder, L next) noexcept {
             const L u1 = SHIFT == 0 ? remainder
                                     : static_cast<L>(remainder | (next >> (BITS - SHIFT) % BITS));
             const L u0 = static_cast<L>(next << SHIFT);
@@ -217,23 +225,35 @@ template <class L> struct DecimalChunkDivisor {
                 static_cast<L>(static_cast<L>(product >> BITS) + u1 + (estimateLow < u0 ? 1 : 0));
             L quotient = static_cast<L>(estimateHigh + 1);
             L rest = static_cast<L>(u0 - quotient * NORMALIZED);
-            if (rest > estimateLow) {
-                --quotient;
-                rest += NORMALIZED;
-            }
+            // The estimate is one too large about as often as not, data-dependent: a branch
+            // here mispredicts on every other limb, so the correction is a mask instead.
+            const L tooLarge = static_cast<L>(L{0} - (rest > estimateLow ? 1 : 0));
+            quotient = static_cast<L>(quotient + tooLarge);
+            rest = static_cast<L>(rest + (tooLarge & NORMALIZED));
             if (rest >= NORMALIZED) [[unlikely]] {
                 ++quotient;
                 rest -= NORMALIZED;
             }
-            limbs[i] = quotient;
             remainder = rest;
+            return quotient;
+        };
+        std::array<L, PASSES> remainders{}; // scaled by 2^SHIFT, below NORMALIZED
+        for (std::uint32_t i = used; i-- > 0;) {
+            L next = limbs[i];
+            for (L& remainder : remainders) {
+                next = step(remainder, next);
+            }
+            limbs[i] = next;
         }
-        return remainder >> SHIFT;
+        for (L& remainder : remainders) {
+            remainder >>= SHIFT;
+        }
+        return remainders;
     }
 };
 
-/// writeMagnitude in radix 10: the same text, from a division by a compile-time chunk per pass.
-/// The magnitude limbs[0..used) is destroyed.
+/// writeMagnitude in radix 10: the same text, from divisions by a compile-time chunk, several
+/// in each sweep over the magnitude. The magnitude limbs[0..used) is destroyed.
 template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) noexcept {
     constexpr Chunk<L> CHUNK = DECIMAL_CHUNK<L>;
     used = limbs::trimmed(limbs, used);
@@ -243,15 +263,36 @@ template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) n
         return end;
     }
     char* out = end;
-    // Every pass but the last leaves a non-zero quotient, so its chunk is written in full, and
-    // shortens the magnitude by at most one limb: the chunk is below 2^N, so the quotient is
-    // above magnitude / 2^N. The last chunk, the magnitude once it is below the chunk, needs
+    // A sweep divides by PASSES chunks at once and writes their remainders, the lowest first.
+    // It runs only while the magnitude has at least PASSES chunks' worth, so that the quotient
+    // is not zero and every chunk is written in full with its leading zeros; the quotient is
+    // above magnitude / 2^(PASSES * N), so at most PASSES limbs shorter. More passes per sweep
+    // overlap more of their steps: four while there are more than four limbs (2^256 > 10^76,
+    // 2^128 > 10^36 for 32-bit limbs), two while the magnitude is at least two chunks, then one
+    // while it is at least one. The last chunk, the magnitude once it is below the chunk, needs
     // no division.
+    using Divisor = DecimalChunkDivisor<L>;
+    using Double = typename Divisor::Double;
+    constexpr Double TWO_CHUNKS = Double{CHUNK.power} * CHUNK.power;
+    while (used > 4) {
+        for (const L chunk : Divisor::template divide<4>(limbs, used)) {
+            out -= CHUNK.digits;
+            writeDecimalChunk(chunk, out);
+        }
+        used = limbs::trimmed(limbs, used);
+    }
+    while (used > 2 ||
+           (used == 2 && ((Double{limbs[1]} << (8 * sizeof(L))) | limbs[0]) >= TWO_CHUNKS)) {
+        for (const L chunk : Divisor::template divide<2>(limbs, used)) {
+            out -= CHUNK.digits;
+            writeDecimalChunk(chunk, out);
+        }
+        used = limbs::trimmed(limbs, used);
+    }
     while (used > 1 || limbs[0] >= CHUNK.power) {
-        const L remainder = DecimalChunkDivisor<L>::divide(limbs, used);
-        used -= limbs[used - 1] == 0 ? 1 : 0;
         out -= CHUNK.digits;
-        writeDecimalChunk(remainder, out);
+        writeDecimalChunk(Divisor::divide(limbs, used), out);
+        used -= limbs[used - 1] == 0 ? 1 : 0;
     }
     return writeLeadingChunk(limbs[0], out);
 }

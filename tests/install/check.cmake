@@ -36,9 +36,9 @@ function(check_installed_tree prefix)
       message(FATAL_ERROR "not installed: ${file}")
     endif()
   endforeach()
-  # word.h holds the library's internal kernels; no public header includes it.
-  if(EXISTS ${prefix}/${INCLUDEDIR}/bigint/word.h)
-    message(FATAL_ERROR "the internal header word.h is installed")
+  # detail/ holds the library's internal headers; no public header includes them.
+  if(EXISTS ${prefix}/${INCLUDEDIR}/bigint/detail)
+    message(FATAL_ERROR "the internal headers of bigint/detail are installed")
   endif()
   # The package must describe the installed tree alone, never the tree it was built from.
   file(GLOB package_files ${prefix}/${LIBDIR}/cmake/bigint/*.cmake)

@@ -45,6 +45,14 @@ template <class L, class Double> void checkChunkDivision() {
         const Double quotient = (Double{limbs[1]} << (8 * sizeof(L))) | limbs[0];
         ASSERT_EQ(quotient, dividend / CHUNK) << std::hex << high << ":" << low;
         ASSERT_EQ(remainder, dividend % CHUNK) << std::hex << high << ":" << low;
+
+        // Two passes in one sweep: the second divides the first's quotient limbs as they come.
+        L swept[2] = {low, high};
+        const auto [first, second] = DecimalChunkDivisor<L>::template divide<2>(swept, 2);
+        const Double twice = (Double{swept[1]} << (8 * sizeof(L))) | swept[0];
+        ASSERT_EQ(twice, dividend / CHUNK / CHUNK) << std::hex << high << ":" << low;
+        ASSERT_EQ(first, dividend % CHUNK) << std::hex << high << ":" << low;
+        ASSERT_EQ(second, dividend / CHUNK % CHUNK) << std::hex << high << ":" << low;
     }
 }
 
