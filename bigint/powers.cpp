@@ -186,8 +186,6 @@ void powerModulo(const Residues& residues, const Limb* base, const Magnitude& e,
     residues.leave(power, out);
 }
 
-/// floor(sqrt(x)) for a 64-bit x. The double's root is within a few units of the true one;
-
 } // namespace
 
 BigInt pow(const BigInt& base, std::uint32_t exponent) {
