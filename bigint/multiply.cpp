@@ -99,7 +99,7 @@ struct SplitFactor {
         } else {
             constexpr int WORD_BITS = 32;
             std::copy_n(limbs, at + 1, lowCopy);
-            lowCopy[at] &= (Limb{1} << WORD_BITS) - 1;
+            lowCopy[at] &= word::ALL_ONES; // the low word of the limb
             low = lowCopy;
             lowLength = at + 1;
             highLength = length - at;
