@@ -18,12 +18,21 @@
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(BIGINT_PORTABLE_KERNELS)
 #define BIGINT_HAS_MULTIPLY_CHAIN_X86_64 1
 
+#include <cpuid.h>
+
 namespace bigint::x86_64 {
 
-/// Whether this processor runs mulx, adcx and adox.
+/// Whether this processor runs mulx, adcx and adox: BMI2 and ADX, bits 8 and 19 of ebx in
+/// cpuid leaf 7 (asked directly, as clang's __builtin_cpu_supports knows no "adx").
 inline bool hasMulxAdx() noexcept {
-    __builtin_cpu_init(); // may run before the constructors that would call it
-    return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+    constexpr unsigned BMI2 = 1U << 8;
+    constexpr unsigned ADX = 1U << 19;
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 &&
+           (ebx & (BMI2 | ADX)) == (BMI2 | ADX);
 }
 
 /// The processor's answer, asked once. A row run before this is initialised (from another
