@@ -506,16 +506,22 @@ template <class L> void squareLimbs(const L* a, std::uint32_t n, L* out) noexcep
             out[n + i] = multiplyAccumulateLimb(a + i + 1, n - i - 1, a[i], out + 2 * i + 1);
         }
     }
-    shiftLeftLimbs(out, 2 * n, 1, out); // twice the sum is still below 2^2Nn
+    // Twice the sum, still below 2^2Nn, plus the squares a[i]^2 at limb 2i, in one pass: each
+    // limb doubled takes in the top bit of the limb below it.
+    L shiftedIn = 0;
     L carry = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
+        const L low = out[2 * i];
+        const L high = out[2 * i + 1];
         const Double square = Double{a[i]} * a[i];
-        const Double low = Double{out[2 * i]} + static_cast<L>(square) + carry;
-        out[2 * i] = static_cast<L>(low);
-        const Double high =
-            Double{out[2 * i + 1]} + static_cast<L>(square >> BITS) + static_cast<L>(low >> BITS);
-        out[2 * i + 1] = static_cast<L>(high);
-        carry = static_cast<L>(high >> BITS);
+        const Double lowSum =
+            Double{static_cast<L>((low << 1) | shiftedIn)} + static_cast<L>(square) + carry;
+        out[2 * i] = static_cast<L>(lowSum);
+        const Double highSum = Double{static_cast<L>((high << 1) | (low >> (BITS - 1)))} +
+                               static_cast<L>(square >> BITS) + static_cast<L>(lowSum >> BITS);
+        out[2 * i + 1] = static_cast<L>(highSum);
+        carry = static_cast<L>(highSum >> BITS);
+        shiftedIn = high >> (BITS - 1);
     }
 }
 
