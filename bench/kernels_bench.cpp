@@ -1,12 +1,12 @@
 // The operations that rest on the limb kernels, timed beside GMP on pools of 512 distinct
 // operands, so that no data-dependent branch is learnt from one operand repeated:
 //
-//   kernel/addmul/8, kernel/submul/8   one row of a product or a division step on 8 limbs;
-//                                      GMP's mpn_addmul_1 and mpn_submul_1 (64-bit limbs only)
+//   kernel/addmul/N, kernel/submul/N  one row of a product or of a division step, N = 4, 8, 16
+//                                     limbs; GMP's mpn_addmul_1 and mpn_submul_1 (64-bit limbs)
 //   pool/product/512x511              the value API's *
-//   pool/multiply/256x256
+//   pool/multiply/512x480, 256x256
 //   pool/quotient/1023/512            the value API's /
-//   pool/quotient/1023/1000
+//   pool/quotient/1023/1000, pool/divide/1000/896
 //   pool/isqrt/1023
 //   pool/powMod/1023, 1023even        base, exponent and modulus of 1023 bits
 //   pool/gcd/1000, extendedGcd/1000
