@@ -302,6 +302,7 @@ bool operand::invert(const Magnitude& r, const Magnitude& m, Magnitude& inverse)
 
 namespace {
 
+/// Replaces t by the t' = t modulo `period` nearest zero: |t'| < period / 2, or t' = 1 for a
 /// period of 2. The cofactors of extendedGcd are fixed modulo their period, and GMP's are these.
 void nearestModulo(const Magnitude& period, Cofactor& t) noexcept {
     if (t.used >= period.used) {

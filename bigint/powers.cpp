@@ -1,6 +1,7 @@
 // Powers in the value API (numeric.h): pow by repeated squaring, and powMod, which multiplies
 // residues in Montgomery's form for an odd modulus, so that no product needs a division, and
-// divides by an even modulus; the exponent is read in sliding windows.
+// for an even modulus joins the powers modulo its odd part and modulo its power of two; the
+// exponent is read in sliding windows.
 #include <bigint/numeric.h>
 
 #include "detail/limbs.h"
@@ -82,36 +83,43 @@ private:
     Limb inverse_;
 };
 
-/// Residues modulo any m > 1 as themselves: each product is divided by m.
-class DividedResidues {
+/// out[0..n) = a[0..n) b[0..n) mod 2^Nn: the low half of the product, the rows of the
+/// schoolbook product cut at limb n. out may be a or b.
+void multiplyLow(const Limb* a, const Limb* b, std::uint32_t n, Limb* out) noexcept {
+    Limb t[MAGNITUDE_LIMBS];
+    limbs::multiplyLimb(a, n, b[0], t);
+    for (std::uint32_t j = 1; j < n; ++j) {
+        limbs::multiplyAccumulateLimb(a, n - j, b[j], t + j);
+    }
+    std::copy_n(t, n, out);
+}
+
+/// Residues modulo 2^k, k >= 1, as themselves over the limbs that hold k bits: a product is
+/// the low half of a product, its top limb cut to the bits of k.
+class PowerOfTwoResidues {
 public:
-    explicit DividedResidues(const Magnitude& m) noexcept : m_(m) {}
+    explicit PowerOfTwoResidues(std::uint32_t k) noexcept
+        : limbs_((k + LIMB_BITS - 1) / LIMB_BITS),
+          topMask_(k % LIMB_BITS == 0 ? ~Limb{0} : (Limb{1} << (k % LIMB_BITS)) - 1) {}
 
-    [[nodiscard]] std::uint32_t limbCount() const noexcept { return m_.used; }
+    [[nodiscard]] std::uint32_t limbCount() const noexcept { return limbs_; }
 
-    void enter(const Limb* x, Limb* out) const noexcept { std::copy_n(x, m_.used, out); }
-    void leave(const Limb* x, Limb* out) const noexcept { std::copy_n(x, m_.used, out); }
+    /// out = x mod 2^k, for any x of limbCount() limbs or more.
+    void enter(const Limb* x, Limb* out) const noexcept {
+        std::copy_n(x, limbs_, out);
+        out[limbs_ - 1] &= topMask_;
+    }
+    void leave(const Limb* x, Limb* out) const noexcept { std::copy_n(x, limbs_, out); }
 
     void multiply(const Limb* x, const Limb* y, Limb* out) const noexcept {
-        Limb t[PRODUCT_LIMBS];
-        limbs::multiplySchoolbook(x, m_.used, y, m_.used, t);
-        reduce(t, out);
+        multiplyLow(x, y, limbs_, out);
+        out[limbs_ - 1] &= topMask_;
     }
-
-    void square(const Limb* x, Limb* out) const noexcept {
-        Limb t[PRODUCT_LIMBS];
-        limbs::squareLimbs(x, m_.used, t);
-        reduce(t, out);
-    }
+    void square(const Limb* x, Limb* out) const noexcept { multiply(x, x, out); }
 
 private:
-    void reduce(Limb* t, Limb* out) const noexcept {
-        Limb quotient[MAGNITUDE_LIMBS + 1];
-        limbs::divideKnuth(t, 2 * m_.used, m_.limbs, m_.used, quotient);
-        std::copy_n(t, m_.used, out);
-    }
-
-    const Magnitude& m_;
+    std::uint32_t limbs_;
+    Limb topMask_;
 };
 
 /// The most bits of the exponent that one multiplication takes, and the table of odd powers
@@ -184,7 +192,65 @@ void powerModulo(const Residues& residues, const Limb* base, const Magnitude& e,
     residues.leave(power, out);
 }
 
-/// floor(sqrt(x)) for a 64-bit x. The double's root is within a few units of the true one;
+/// out[0..m.used) = base^e mod m for an even m > 1, base below m, e > 0, from the powers
+/// modulo m's odd part o and modulo 2^k, m = o 2^k, which Montgomery's residues and the
+/// low halves of products find without a division: by the Chinese remainder theorem the
+/// result is x = p + o h with p = base^e mod o and h = (base^e - p) / o mod 2^k, below o 2^k.
+void powerModuloEven(const Magnitude& m, const Magnitude& base, const Magnitude& e,
+                     Limb* out) noexcept {
+    std::uint32_t zeroLimbs = 0;
+    while (m.limbs[zeroLimbs] == 0) {
+        ++zeroLimbs;
+    }
+    const auto k =
+        static_cast<std::uint32_t>(LIMB_BITS * zeroLimbs + std::countr_zero(m.limbs[zeroLimbs]));
+    const PowerOfTwoResidues twos(k);
+    const std::uint32_t n = twos.limbCount();
+    Limb low[MAGNITUDE_LIMBS] = {}; // base^e mod 2^k
+    powerModulo(twos, base.limbs, e, low);
+
+    Magnitude odd; // o = m / 2^k
+    std::fill_n(odd.limbs, MAGNITUDE_LIMBS + 1, Limb{0});
+    limbs::shiftRightLimbs(m.limbs + k / LIMB_BITS, m.used - k / LIMB_BITS,
+                           static_cast<int>(k % LIMB_BITS), odd.limbs);
+    odd.used = trimmed(odd.limbs, m.used - k / LIMB_BITS);
+    if (isOne(odd)) {
+        std::fill_n(out, m.used, Limb{0});
+        std::copy_n(low, n, out);
+        return;
+    }
+    Limb p[MAGNITUDE_LIMBS + 1] = {}; // base^e mod o
+    Magnitude reduced = base;
+    if (reduced.used >= odd.used) {
+        Limb quotient[MAGNITUDE_LIMBS + 1];
+        limbs::divideKnuth(reduced.limbs, reduced.used, odd.limbs, odd.used, quotient);
+        std::fill(reduced.limbs + odd.used, reduced.limbs + MAGNITUDE_LIMBS + 1, Limb{0});
+    }
+    powerModulo(MontgomeryResidues(odd), reduced.limbs, e, p);
+
+    // o^-1 mod 2^k by Newton's iteration x' = x (2 - o x), which doubles the low limbs in which
+    // x o = 1, from the inverse modulo one limb.
+    Limb inverse[MAGNITUDE_LIMBS] = {};
+    inverse[0] = static_cast<Limb>(0 - limbs::negativeInverseLimb(odd.limbs[0]));
+    Limb oddLow[MAGNITUDE_LIMBS] = {}; // o mod 2^Nn
+    std::copy_n(odd.limbs, std::min(odd.used, n), oddLow);
+    for (std::uint32_t correct = 1; correct < n; correct *= 2) {
+        Limb t[MAGNITUDE_LIMBS];
+        multiplyLow(oddLow, inverse, n, t); // o x = 1 + ...
+        limbs::negateLimbs(t, n, t);
+        limbs::incrementLimbs(t, n, t, Limb{2}); // 2 - o x
+        multiplyLow(inverse, t, n, inverse);
+    }
+    // h = (low - p) o^-1 mod 2^k, then x = p + o h.
+    Limb h[MAGNITUDE_LIMBS];
+    limbs::subtractLimbs(low, p, n, h);
+    twos.multiply(h, inverse, h);
+    Limb product[PRODUCT_LIMBS] = {};
+    limbs::multiplySchoolbook(odd.limbs, odd.used, h, n, product);
+    const Limb carry = limbs::addLimbs(product, p, odd.used, product);
+    limbs::incrementLimbs(product + odd.used, m.used - odd.used, product + odd.used, carry);
+    std::copy_n(product, m.used, out);
+}
 
 } // namespace
 
@@ -254,7 +320,7 @@ BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus)
     if (m.limbs[0] % 2 == 1) {
         powerModulo(MontgomeryResidues(m), b.limbs, e, result);
     } else {
-        powerModulo(DividedResidues(m), b.limbs, e, result);
+        powerModuloEven(m, b, e, result);
     }
     return stored(false, result, m.used, detail::outOfRange<detail::RESIDUE_OUT_OF_RANGE>());
 }

@@ -1,5 +1,5 @@
-// The integer square root of the value API (numeric.h): Newton's iteration from a 32-bit
-// estimate.
+// The integer square root of the value API (numeric.h): Newton's iteration with doubling
+// precision, from the root of the top 64 bits.
 #include <bigint/numeric.h>
 
 #include "detail/limbs.h"
@@ -26,6 +26,7 @@ namespace {
 
 constexpr char NEGATIVE_SQUARE_ROOT[] = "bigint: isqrt of a negative value";
 
+/// floor(sqrt(x)) for a 64-bit x. The double's root is within a few units of the true one;
 /// the corrections make it exact.
 std::uint64_t squareRootOfWord(std::uint64_t x) noexcept {
     constexpr std::uint64_t LARGEST = 0xFFFFFFFF; // the root of every 64-bit number fits 32 bits
@@ -39,7 +40,28 @@ std::uint64_t squareRootOfWord(std::uint64_t x) noexcept {
     return root;
 }
 
-/// Replaces t by the t' = t modulo `period` nearest zero: |t'| < period / 2, or t' = 1 for a
+/// Bits of precision kept beyond half of the next stage's: the error of each stage, squared
+/// by Newton's step, then falls well below one unit of the next.
+constexpr std::uint32_t GUARD_BITS = 4;
+
+/// out = floor(a[0..n) / 2^bit); returns its limbs, trimmed. out may not be a.
+std::uint32_t shiftedDown(const Limb* a, std::uint32_t n, std::uint32_t bit, Limb* out) noexcept {
+    const std::uint32_t skipped = bit / LIMB_BITS;
+    if (skipped >= n) {
+        return 0;
+    }
+    limbs::shiftRightLimbs(a + skipped, n - skipped, static_cast<int>(bit % LIMB_BITS), out);
+    return trimmed(out, n - skipped);
+}
+
+/// out = a[0..n) * 2^bit, with room for it; returns its limbs, trimmed.
+std::uint32_t shiftedUp(const Limb* a, std::uint32_t n, std::uint32_t bit, Limb* out) noexcept {
+    const std::uint32_t skipped = bit / LIMB_BITS;
+    std::fill_n(out, skipped, Limb{0});
+    out[skipped + n] =
+        limbs::shiftLeftLimbs(a, n, static_cast<int>(bit % LIMB_BITS), out + skipped);
+    return trimmed(out, skipped + n + 1);
+}
 
 } // namespace
 
@@ -51,41 +73,65 @@ BigInt isqrt(const BigInt& value) {
     if (x.used == 0) {
         return BigInt();
     }
-    // The start: the root of the top 63 or 64 bits (an even shift of 2h leaves them), plus
-    // one, times 2^h, which is above sqrt(x) by a relative 2^-31 at most.
+    // The root has rootBits bits. A stage of precision p finds the root of x / 4^(rootBits - p),
+    // the top 2p bits of x or so, to within a unit or two; Newton's step from it, scaled to the
+    // next stage, squares its relative error, so each stage may have almost twice the bits of
+    // the one before. The stages, from the full root down to the first, which is the root of
+    // at most 64 bits:
     const std::uint32_t bits = limbs::bitLengthLimbs(x.limbs, x.used);
-    const std::uint32_t half = bits > 64 ? (bits - 63) / 2 : 0;
-    const std::uint64_t start = squareRootOfWord(limbs::bitsFrom(x.limbs, x.used, 2 * half)) + 1;
-    constexpr std::uint32_t START_LIMBS = 64 / LIMB_BITS;
-    Limb startLimbs[START_LIMBS];
-    for (std::uint32_t i = 0; i < START_LIMBS; ++i) {
-        startLimbs[i] = static_cast<Limb>(start >> (LIMB_BITS * i));
+    const std::uint32_t rootBits = (bits + 1) / 2;
+    std::uint32_t precisions[16];
+    std::uint32_t stages = 0;
+    std::uint32_t precision = rootBits;
+    while (precision > 32) {
+        precisions[stages++] = precision;
+        precision = precision / 2 + GUARD_BITS;
     }
-    constexpr std::uint32_t N = MAGNITUDE_LIMBS;
-    Limb root[N + 1] = {};
-    const std::uint32_t offset = half / LIMB_BITS;
-    root[offset + START_LIMBS] = limbs::shiftLeftLimbs(
-        startLimbs, START_LIMBS, static_cast<int>(half % LIMB_BITS), root + offset);
+    std::uint32_t scale = rootBits - precision; // the root found is that of x / 4^scale
+    const std::uint64_t start = squareRootOfWord(limbs::bitsFrom(x.limbs, x.used, 2 * scale));
 
-    // Newton's iteration from above, root' = (root + x / root) / 2, falls to floor(sqrt(x))
-    // and stops there: the next value is no smaller.
+    constexpr std::uint32_t N = MAGNITUDE_LIMBS;
+    constexpr std::uint32_t START_LIMBS = 64 / LIMB_BITS;
+    Limb root[N + 1] = {};
+    for (std::uint32_t i = 0; i < START_LIMBS; ++i) {
+        root[i] = static_cast<Limb>(start >> (LIMB_BITS * i));
+    }
+    std::uint32_t rootLimbs = trimmed(root, START_LIMBS);
+    while (stages > 0) {
+        // Newton's step root' = (r + X / r) / 2 on X = x / 4^nextScale from r, the last root
+        // scaled to it. For any r > 0 the step gives at least floor(sqrt(X)): from above or
+        // below, the arithmetic mean of r and X / r is at least their geometric mean.
+        const std::uint32_t nextScale = rootBits - precisions[--stages];
+        Limb scaled[N + 1];
+        const std::uint32_t scaledLimbs = shiftedUp(root, rootLimbs, scale - nextScale, scaled);
+        Limb dividend[N + 1];
+        const std::uint32_t dividendLimbs = shiftedDown(x.limbs, x.used, 2 * nextScale, dividend);
+        Limb quotient[N + 1];
+        std::uint32_t quotientLimbs = 0;
+        if (dividendLimbs >= scaledLimbs) {
+            limbs::divideKnuth(dividend, dividendLimbs, scaled, scaledLimbs, quotient);
+            quotientLimbs = dividendLimbs - scaledLimbs + 1;
+        }
+        const std::uint32_t sumLimbs =
+            limbs::addUnequalLimbs(scaled, scaledLimbs, quotient, quotientLimbs, root);
+        limbs::shiftRightLimbs(root, sumLimbs, 1, root);
+        rootLimbs = trimmed(root, sumLimbs);
+        scale = nextScale;
+    }
+
+    // Now root >= floor(sqrt(x)), and above it by a unit or two at most.
     while (true) {
-        Limb dividend[N + 1] = {};
-        std::copy_n(x.limbs, x.used, dividend);
-        Limb next[N + 1] = {};
-        Magnitude divisor;
-        std::copy_n(root, N + 1, divisor.limbs);
-        divisor.used = trimmed(root, N);
-        quotientOf(dividend, x.used, divisor, next);
-        [[maybe_unused]] const Limb carry = limbs::addLimbs(next, root, N, next);
-        assert(carry == 0);
-        limbs::shiftRightLimbs(next, N, 1, next);
-        if (limbs::compareLimbs(next, root, N) >= 0) {
+        Limb square[2 * N];
+        limbs::squareLimbs(root, rootLimbs, square);
+        const std::uint32_t squareLimbs = trimmed(square, 2 * rootLimbs);
+        if (squareLimbs < x.used ||
+            (squareLimbs == x.used && limbs::compareLimbs(square, x.limbs, x.used) <= 0)) {
             break;
         }
-        std::copy_n(next, N, root);
+        limbs::decrementLimbs(root, rootLimbs, root, Limb{1});
+        rootLimbs = trimmed(root, rootLimbs);
     }
-    return stored(false, root, N, detail::outOfRange<detail::ROOT_OUT_OF_RANGE>());
+    return stored(false, root, rootLimbs, detail::outOfRange<detail::ROOT_OUT_OF_RANGE>());
 }
 
 } // namespace bigint

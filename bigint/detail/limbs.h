@@ -2,6 +2,7 @@
 // of multi-limb arithmetic that the specified operations and the value API share.
 #pragma once
 
+#include "multiply_chain_x86_64.h"
 #include "reciprocal.h"
 #include "word.h"
 
@@ -10,6 +11,7 @@
 #include <cassert>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace bigint::limbs {
@@ -53,9 +55,11 @@ L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) n
 /// limb n - 1 (the high half of the product and the borrow). One carry chain serves the
 /// products and the borrows: the borrow of each limb joins the high half of its product, as
 /// a * factor + carry is at most 2^2N - 2^N, whose high half reaches 2^N - 1 only with a low
-/// half of zero, which borrows nothing. out and a must not overlap.
+/// half of zero, which borrows nothing. out and a must not overlap. The portable loop; see
+/// multiplySubtractLimb.
 template <class L>
-[[gnu::noinline]] L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+[[gnu::noinline]] L multiplySubtractLimbPortable(const L* a, std::uint32_t n, L factor,
+                                                 L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     L carry = 0;
@@ -72,6 +76,142 @@ template <class L>
     return carry;
 }
 
+/// out[0..n) += a[0..n) * factor; returns the high limb, the carry out of limb n - 1:
+/// (2^N - 1)^2 + 2 (2^N - 1) = 2^2N - 1 fits the double limb. out and a must not overlap. The
+/// portable loop; see multiplyAccumulateLimb.
+template <class L>
+L multiplyAccumulateLimbPortable(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    L carry = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double step = Double{a[i]} * factor + out[i] + carry;
+        out[i] = static_cast<L>(step);
+        carry = static_cast<L>(step >> BITS);
+    }
+    return carry;
+}
+
+/// out[0..n) -= a[0..n) * factor, as multiplySubtractLimbPortable, in assembly on x86-64's
+/// 64-bit limbs (multiply_chain_x86_64.h).
+template <class L> L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        return x86_64::multiplySubtract(a, n, factor, out);
+    }
+#endif
+    return multiplySubtractLimbPortable(a, n, factor, out);
+}
+
+/// out[0..n) += a[0..n) * factor, as multiplyAccumulateLimbPortable, in assembly on x86-64's
+/// 64-bit limbs (multiply_chain_x86_64.h).
+template <class L>
+L multiplyAccumulateLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        return x86_64::multiplyAccumulate(a, n, factor, out);
+    }
+#endif
+    return multiplyAccumulateLimbPortable(a, n, factor, out);
+}
+
+/// The 3-by-2 division of Möller and Granlund ("Improved division by invariant integers",
+/// 2011): the quotient of three limbs u2:u1:u0 by two, d1:d0, with d1's top bit set and u2:u1
+/// below d1:d0, so that the quotient fits one limb. The reciprocal v = floor((2^3N - 1) /
+/// d1:d0) - 2^N turns each division into two multiplications and a few additions; its one
+/// frequent correction is made without a branch.
+template <class L> class TwoLimbDivisor {
+    using Double = typename word::Wider<L>::type;
+    static constexpr int BITS = 8 * sizeof(L);
+
+public:
+    constexpr TwoLimbDivisor(L d1, L d0) noexcept
+        : d1_(d1), d0_(d0), d_((Double{d1} << BITS) | d0), v_(reciprocal(d1, d0)) {
+        assert(d1 >> (BITS - 1) == 1);
+    }
+
+    /// floor(u2:u1:u0 / d1:d0), for u2:u1 below d1:d0.
+    [[nodiscard]] constexpr L quotient(L u2, L u1, L u0) const noexcept {
+        assert(((Double{u2} << BITS) | u1) < d_);
+        // An estimate from the top limb and the reciprocal, whose remainder is then formed
+        // modulo 2^2N: it is right, one too large (which the remainder's sign, read against the
+        // estimate's low limb, shows), or rarely one too small.
+        const Double estimate = Double{v_} * u2 + ((Double{u2} << BITS) | u1);
+        auto q = static_cast<L>(estimate >> BITS);
+        const auto q0 = static_cast<L>(estimate);
+        const auto r1 = static_cast<L>(u1 - q * d1_);
+        Double r = ((Double{r1} << BITS) | u0) - Double{d0_} * q - d_;
+        q = static_cast<L>(q + 1);
+        // The first correction, taken about as often as not: with a mask, not a branch.
+        const L tooLarge = static_cast<L>(0 - static_cast<L>(static_cast<L>(r >> BITS) >= q0));
+        q = static_cast<L>(q + tooLarge);
+        r += d_ & ((Double{tooLarge} << BITS) | tooLarge);
+        if (r >= d_) [[unlikely]] {
+            ++q;
+        }
+        return q;
+    }
+
+private:
+    /// floor((2^3N - 1) / d1:d0) - 2^N from the reciprocal of d1 alone, corrected by d0: the
+    /// paper's Algorithm 6.
+    static constexpr L reciprocal(L d1, L d0) noexcept {
+        // floor((2^2N - 1) / d1) - 2^N, as word::Divisor forms it.
+        auto v =
+            static_cast<L>(((Double{static_cast<L>(~d1)} << BITS) | static_cast<L>(~L{0})) / d1);
+        auto p = static_cast<L>(d1 * v);
+        p = static_cast<L>(p + d0);
+        if (p < d0) {
+            --v;
+            if (p >= d1) {
+                --v;
+                p = static_cast<L>(p - d1);
+            }
+            p = static_cast<L>(p - d1);
+        }
+        const Double t = Double{v} * d0;
+        const auto t1 = static_cast<L>(t >> BITS);
+        const auto t0 = static_cast<L>(t);
+        p = static_cast<L>(p + t1);
+        if (p < t1) {
+            --v;
+            if (p > d1 || (p == d1 && t0 >= d0)) {
+                --v;
+            }
+        }
+        return v;
+    }
+
+    L d1_;
+    L d0_;
+    Double d_;
+    L v_;
+};
+
+/// floor(u2:u1:u0 / top:second) for top's top bit set and u2:u1 below top:second, as Knuth's
+/// step D3 finds it: the estimate u2:u1 / top by the processor's division, at most two too
+/// large, then lowered while the second limb shows it too large.
+template <class L> L quotientByDivision(L u2, L u1, L u0, L top, L second) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    constexpr L ALL_ONES = ~L{0};
+    L estimate;
+    Double rest; // u2:u1 - estimate * top
+    if (u2 >= top) {
+        estimate = ALL_ONES;
+        rest = Double{u1} + top; // (top * 2^N + u1) - (2^N - 1) * top
+    } else {
+        const Double window = (Double{u2} << BITS) | u1;
+        estimate = static_cast<L>(window / top);
+        rest = window - Double{estimate} * top;
+    }
+    while (rest <= ALL_ONES && Double{estimate} * second > ((rest << BITS) | u0)) {
+        --estimate;
+        rest += top;
+    }
+    return estimate;
+}
+
 /// Knuth's algorithm D on limbs of type L (32 or 64 bits): divides u[0..length) by
 /// divisor[0..n), whose top limbs are not zero, length >= n >= 1. Writes the quotient to
 /// quotient[0..length-n] and leaves the remainder in u[0..n); u needs room for length + 1
@@ -82,11 +222,12 @@ template <class L>
 /// few top limbs enter an estimate, so here they alone are shifted, as windows read on the fly,
 /// and the multiply-subtract works on the numbers as they are: shifting both by the same amount
 /// changes neither the quotient nor whether a difference is negative, and the remainder needs
-/// no shifting back.
+/// no shifting back. Each estimate is the 3-by-2 division of the window's top three limbs by
+/// the divisor's top two (TwoLimbDivisor): Knuth's test against the second divisor limb made
+/// at once, without its loop; a quotient of one limb makes that test as Knuth does.
 template <class L>
 void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
                  L* quotient) noexcept {
-    using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     constexpr L ALL_ONES = ~L{0};
     if (n == 1) {
@@ -106,42 +247,30 @@ void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
     };
     const L top = normalised(divisor[n - 1], divisor[n - 2]);
     const L second = normalised(divisor[n - 2], n >= 3 ? divisor[n - 3] : 0);
-    // Several quotient limbs share the reciprocal of the top limb; a quotient of one limb takes
-    // one plain division, which is what computing the reciprocal would cost on its own.
+    // Several quotient limbs share the 3-by-2 reciprocal; a quotient of one limb takes one
+    // plain division instead, which is what computing the reciprocal would cost on its own.
     const std::uint32_t quotientLength = length - n + 1;
-    std::optional<word::Divisor<L>> byTop; // normalised, so its scaling is the identity
+    std::optional<TwoLimbDivisor<L>> byTop;
     if (quotientLength > 1) {
-        byTop.emplace(top);
+        byTop.emplace(top, second);
     }
 
     u[length] = 0; // the limb the normalising shift would fill
     for (std::uint32_t j = quotientLength; j-- > 0;) {
-        // Estimate q = floor(u[j+n..j] / divisor) from the top three limbs of the window,
-        // normalised: read as the fully shifted number would have them (the lowest takes its
-        // low bits from the limb below, which may lie below the window; the floor quotient is
-        // the same). Invariant: u2 <= top, as the window is below divisor * 2^N.
+        // Estimate q = floor(u[j+n..j] / divisor) from the top three limbs of the window and
+        // the top two of the divisor, normalised: read as the fully shifted numbers would have
+        // them (the lowest takes its low bits from the limb below, which may lie below the
+        // window; the floor quotient is the same). Such an estimate is at most one too large.
+        // The window lies below divisor * 2^N, so its top two limbs are at most the divisor's;
+        // where they are equal, the quotient is 2^N - 1.
         const L below = j + n >= 3 ? u[j + n - 3] : 0;
         const L u2 = normalised(u[j + n], u[j + n - 1]);
         const L u1 = normalised(u[j + n - 1], u[j + n - 2]);
         const L u0 = normalised(u[j + n - 2], below);
-        L estimate;
-        Double rest; // u2:u1 - estimate * top
-        if (u2 >= top) {
-            estimate = ALL_ONES;
-            rest = Double{u1} + top; // (top * 2^N + u1) - (2^N - 1) * top
-        } else if (byTop) {
-            L scaled = u2;
-            estimate = byTop->divideStep(scaled, u1);
-            rest = scaled;
-        } else {
-            const Double window = (Double{u2} << BITS) | u1;
-            estimate = static_cast<L>(window / top);
-            rest = window - Double{estimate} * top;
-        }
-        // With the second divisor limb the estimate becomes at most one too large.
-        while (rest <= ALL_ONES && Double{estimate} * second > ((rest << BITS) | u0)) {
-            --estimate;
-            rest += top;
+        L estimate = ALL_ONES; // for top limbs equal to the divisor's
+        if (u2 != top || u1 != second) [[likely]] {
+            estimate =
+                byTop ? byTop->quotient(u2, u1, u0) : quotientByDivision(u2, u1, u0, top, second);
         }
         // u[j..j+n] -= estimate * divisor
         const L taken = multiplySubtractLimb(divisor, n, estimate, u + j);
@@ -210,21 +339,6 @@ L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry = 0) noexc
         const Double product = Double{a[i]} * factor + carry;
         out[i] = static_cast<L>(product);
         carry = static_cast<L>(product >> BITS);
-    }
-    return carry;
-}
-
-/// out[0..n) += a[0..n) * factor; returns the high limb, the carry out of limb n - 1:
-/// (2^N - 1)^2 + 2 (2^N - 1) = 2^2N - 1 fits the double limb. out and a must not overlap.
-template <class L>
-L multiplyAccumulateLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
-    using Double = typename word::Wider<L>::type;
-    constexpr int BITS = 8 * sizeof(L);
-    L carry = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Double step = Double{a[i]} * factor + out[i] + carry;
-        out[i] = static_cast<L>(step);
-        carry = static_cast<L>(step >> BITS);
     }
     return carry;
 }
@@ -395,16 +509,22 @@ template <class L> void squareLimbs(const L* a, std::uint32_t n, L* out) noexcep
             out[n + i] = multiplyAccumulateLimb(a + i + 1, n - i - 1, a[i], out + 2 * i + 1);
         }
     }
-    shiftLeftLimbs(out, 2 * n, 1, out); // twice the sum is still below 2^2Nn
+    // Twice the sum, still below 2^2Nn, plus the squares a[i]^2 at limb 2i, in one pass: each
+    // limb doubled takes in the top bit of the limb below it.
+    L shiftedIn = 0;
     L carry = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
+        const L low = out[2 * i];
+        const L high = out[2 * i + 1];
         const Double square = Double{a[i]} * a[i];
-        const Double low = Double{out[2 * i]} + static_cast<L>(square) + carry;
-        out[2 * i] = static_cast<L>(low);
-        const Double high =
-            Double{out[2 * i + 1]} + static_cast<L>(square >> BITS) + static_cast<L>(low >> BITS);
-        out[2 * i + 1] = static_cast<L>(high);
-        carry = static_cast<L>(high >> BITS);
+        const Double lowSum =
+            Double{static_cast<L>((low << 1) | shiftedIn)} + static_cast<L>(square) + carry;
+        out[2 * i] = static_cast<L>(lowSum);
+        const Double highSum = Double{static_cast<L>((high << 1) | (low >> (BITS - 1)))} +
+                               static_cast<L>(square >> BITS) + static_cast<L>(lowSum >> BITS);
+        out[2 * i + 1] = static_cast<L>(highSum);
+        carry = static_cast<L>(highSum >> BITS);
+        shiftedIn = high >> (BITS - 1);
     }
 }
 

@@ -6,8 +6,11 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace bigint::testing {
@@ -77,6 +80,137 @@ template <class L> void checkKaratsuba(std::uint64_t seed) {
         limbs::multiplyKaratsubaLimbs(a.data(), n, b.data(), m, product.data());
         EXPECT_EQ(valueOf(product), expected) << n << " x " << m << " limbs";
     }
+}
+
+/// The rows of multiply-accumulate and multiply-subtract in every form this build has (the
+/// portable loop; on x86-64 mul/adc and, where the processor runs them, mulx/adcx/adox) against
+/// GMP and so against each other, over every length up to 40 limbs, so that the assembly's
+/// single limbs and its rounds of four meet each count, and factors and rows of all ones, where
+/// both carry chains run furthest.
+template <class L> void checkRows(std::uint64_t seed) {
+    using Row = L (*)(const L*, std::uint32_t, L, L*);
+    struct Form {
+        const char* name;
+        Row accumulate;
+        Row subtract;
+    };
+    std::vector<Form> forms = {
+        {"portable", limbs::multiplyAccumulateLimbPortable<L>,
+         limbs::multiplySubtractLimbPortable<L>},
+        {"chosen", limbs::multiplyAccumulateLimb<L>, limbs::multiplySubtractLimb<L>}};
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        forms.push_back({"mul", x86_64::multiplyAccumulateMul, x86_64::multiplySubtractMul});
+        if (x86_64::hasMulxAdx()) {
+            forms.push_back({"mulx", x86_64::multiplyAccumulateMulx, x86_64::multiplySubtractMulx});
+        }
+    }
+#endif
+    std::mt19937_64 engine(seed);
+    for (int round = 0; round < 400; ++round) {
+        for (std::uint32_t n = 0; n <= 40; ++n) {
+            const auto a = randomLimbs<L>(engine, n);
+            const auto b = randomLimbs<L>(engine, n + 1); // one limb past the row, to stay
+            const auto factor = static_cast<L>(engine() % 3 == 0 ? ~L{0} : engine());
+            const mpz_class va = valueOf(a);
+            const mpz_class vb = valueOf(b.data(), n);
+            for (const Form& form : forms) {
+                std::vector<L> out(b);
+                const L high = form.accumulate(a.data(), n, factor, out.data());
+                EXPECT_EQ(valueOf(out.data(), n) + mpz_class(high) * power<L>(n), vb + va * factor)
+                    << form.name << " accumulate, " << n << " limbs";
+                EXPECT_EQ(out[n], b[n]) << form.name << " wrote past the row";
+                out = b;
+                const L taken = form.subtract(a.data(), n, factor, out.data());
+                EXPECT_EQ(valueOf(out.data(), n) - mpz_class(taken) * power<L>(n), vb - va * factor)
+                    << form.name << " subtract, " << n << " limbs";
+                EXPECT_EQ(out[n], b[n]) << form.name << " wrote past the row";
+            }
+        }
+    }
+}
+
+TEST(Limbs, RowsOnWordLimbs) {
+    checkRows<std::uint32_t>(5);
+}
+
+TEST(Limbs, RowsOnLongLimbs) {
+    checkRows<word::Limb>(6);
+}
+
+/// The 3-by-2 quotient, by the reciprocal and by Knuth's test, against GMP: divisors with only the
+/// top bit set, all ones and a zero low limb among random ones, dividends whose top limbs are one
+/// below the divisor's, where both of its corrections are taken.
+template <class L> void checkTwoLimbDivisor(std::uint64_t seed) {
+    constexpr L TOP = static_cast<L>(L{1} << (8 * sizeof(L) - 1));
+    constexpr L ONES = static_cast<L>(~L{0});
+    std::mt19937_64 engine(seed);
+    auto pick = [&engine](std::initializer_list<L> edges) {
+        const auto k = engine() % (edges.size() + 2);
+        return k < edges.size() ? *(edges.begin() + k) : static_cast<L>(engine());
+    };
+    for (int round = 0; round < 100000; ++round) {
+        const L d1 = static_cast<L>(pick({TOP, ONES, TOP + 1}) | TOP);
+        const L d0 = pick({0, 1, ONES});
+        const std::vector<L> d = {d0, d1};
+        const mpz_class vd = valueOf(d);
+        // u2:u1 below d1:d0: random below it, or just below it.
+        std::vector<L> top = randomLimbs<L>(engine, 2);
+        mpz_class vtop = valueOf(top) % vd;
+        if (engine() % 4 == 0) {
+            vtop = vd - 1 - mpz_class(static_cast<unsigned long>(engine() % 3)) % vd;
+        }
+        std::vector<L> u(3, 0);
+        std::size_t written = 0;
+        mpz_export(u.data() + 1, &written, -1, sizeof(L), 0, 0, vtop.get_mpz_t());
+        u[0] = pick({0, ONES});
+        const limbs::TwoLimbDivisor<L> divisor(d1, d0);
+        const mpz_class expected = valueOf(u) / vd;
+        EXPECT_EQ(mpz_class(divisor.quotient(u[2], u[1], u[0])), expected)
+            << std::hex << u[2] << ':' << u[1] << ':' << u[0] << " / " << d1 << ':' << d0;
+        EXPECT_EQ(mpz_class(limbs::quotientByDivision(u[2], u[1], u[0], d1, d0)), expected)
+            << std::hex << u[2] << ':' << u[1] << ':' << u[0] << " / " << d1 << ':' << d0;
+    }
+}
+
+TEST(Limbs, TwoLimbDivisorOnWordLimbs) {
+    checkTwoLimbDivisor<std::uint32_t>(7);
+}
+
+TEST(Limbs, TwoLimbDivisorOnLongLimbs) {
+    checkTwoLimbDivisor<word::Limb>(8);
+}
+
+/// Knuth's division against GMP on both limb widths: quotient and remainder of dividends up to
+/// 33 limbs by divisors of 1 to 17, with runs of zero and all-one limbs, which make the windows
+/// whose top limbs equal the divisor's and the rare estimate that is one too large.
+template <class L> void checkDivideKnuth(std::uint64_t seed) {
+    std::mt19937_64 engine(seed);
+    for (int round = 0; round < 20000; ++round) {
+        const auto n = 1 + static_cast<std::uint32_t>(engine() % 17);
+        const auto length = n + static_cast<std::uint32_t>(engine() % 17);
+        std::vector<L> divisor = randomLimbs<L>(engine, n);
+        divisor[n - 1] = divisor[n - 1] != 0 ? divisor[n - 1] : static_cast<L>(engine() | 1);
+        std::vector<L> u = randomLimbs<L>(engine, length);
+        if (engine() % 4 == 0) { // a dividend that begins with the divisor's limbs
+            std::copy(divisor.begin(), divisor.end(), u.end() - n);
+        }
+        const mpz_class vu = valueOf(u);
+        const mpz_class vd = valueOf(divisor);
+        u.push_back(0x5A); // the room divideKnuth needs
+        std::vector<L> quotient(length - n + 1);
+        limbs::divideKnuth(u.data(), length, divisor.data(), n, quotient.data());
+        EXPECT_EQ(valueOf(quotient), vu / vd) << length << " / " << n << " limbs";
+        EXPECT_EQ(valueOf(u.data(), n), vu % vd) << length << " / " << n << " limbs";
+    }
+}
+
+TEST(Limbs, DivideKnuthOnWordLimbs) {
+    checkDivideKnuth<std::uint32_t>(9);
+}
+
+TEST(Limbs, DivideKnuthOnLongLimbs) {
+    checkDivideKnuth<word::Limb>(10);
 }
 
 TEST(Limbs, KaratsubaOnWordLimbs) {

@@ -295,6 +295,43 @@ TEST(NumericGmp, PowModAgainstMpzPowm) {
     }
 }
 
+TEST(NumericGmp, PowModEvenModuliOfEveryShape) {
+    // m = o 2^k, whose two parts are powered apart and joined: a power of two alone (o = 1), the
+    // smallest odd parts, odd parts of every size, and k at and beside the limb boundaries
+    // (31, 32, 33 for 32-bit limbs, 63, 64, 65 for 64-bit ones), where the mask of the top
+    // limb and the limbs of zeros below it change; bases even and odd, negative exponents too.
+    RandomValues random(8);
+    for (const std::uint32_t k :
+         {1U, 2U, 31U, 32U, 33U, 63U, 64U, 65U, 127U, 128U, 129U, 500U, 1000U, 1022U}) {
+        std::vector<mpz_class> odds = {1, 3, 5};
+        for (int i = 0; i < 8; ++i) {
+            odds.push_back(random.magnitude(1 + random.below(1022 - k + 1)) | 1);
+        }
+        for (const mpz_class& o : odds) {
+            mpz_class m = o;
+            m <<= k;
+            if (!inRange(m)) {
+                continue;
+            }
+            for (int i = 0; i < 6; ++i) {
+                mpz_class base = random.value(random.bitCount(1023));
+                mpz_class exponent = random.value(1 + random.below(1023));
+                mpz_class inverse;
+                if (exponent < 0 &&
+                    mpz_invert(inverse.get_mpz_t(), base.get_mpz_t(), m.get_mpz_t()) == 0) {
+                    exponent = -exponent;
+                }
+                mpz_class expected;
+                mpz_powm(expected.get_mpz_t(), base.get_mpz_t(), exponent.get_mpz_t(),
+                         m.get_mpz_t());
+                expectValue(powMod(fromMpz(base), fromMpz(exponent), fromMpz(m)), expected,
+                            "base " + show(base) + ", exponent " + show(exponent) + ", modulus " +
+                                show(m));
+            }
+        }
+    }
+}
+
 TEST(NumericGmp, IsqrtAgainstMpzSqrt) {
     // The boundary values, random values of every size, and squares k^2 - 1, k^2, k^2 + 1,
     // where a root that is one too large or too small shows.

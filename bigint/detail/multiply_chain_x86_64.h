@@ -1,0 +1,206 @@
+// The rows of products and of division steps on x86-64, in assembly: a[0..n) times one limb
+// added to or taken from out[0..n), on 64-bit limbs. Kept apart from the portable kernels
+// (limbs.h), which call these where they exist and which every build with
+// BIGINT_PORTABLE_KERNELS runs instead, so that the tests check one against the other.
+//
+// Two forms of each row. Where the processor has BMI2 and ADX (Intel since Broadwell, AMD since
+// Zen), mulx multiplies without touching the flags, and adcx and adox add with two separate
+// carry flags: one chain carries the high halves of the products into the next limb's low half,
+// the other carries the sums with out, and neither waits for the other. Elsewhere, mul and adc
+// in one chain: still half the instructions the compiler makes of the portable loop. The form
+// is chosen once, at start-up, from what the processor reports. Each asm is volatile: its
+// writes to out are told to the compiler only by the memory clobber, and a caller that drops
+// the returned limb (which a caller may, knowing it) must not see the whole row dropped.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(BIGINT_PORTABLE_KERNELS)
+#define BIGINT_HAS_MULTIPLY_CHAIN_X86_64 1
+
+#include <cpuid.h>
+
+namespace bigint::x86_64 {
+
+/// Whether this processor runs mulx, adcx and adox: BMI2 and ADX, bits 8 and 19 of ebx in
+/// cpuid leaf 7 (asked directly, as clang's __builtin_cpu_supports knows no "adx").
+inline bool hasMulxAdx() noexcept {
+    constexpr unsigned BMI2 = 1U << 8;
+    constexpr unsigned ADX = 1U << 19;
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 &&
+           (ebx & (BMI2 | ADX)) == (BMI2 | ADX);
+}
+
+/// The processor's answer, asked once. A row run before this is initialised (from another
+/// static constructor) reads false and takes the mul/adc form, which gives the same limbs.
+inline const bool HAS_MULX_ADX = hasMulxAdx();
+
+// The two-chain row of mulx, adcx and adox. Each limb: the product a[i] * factor in
+// high:low (mulx reads the factor from rdx), the high half of the previous product (carried)
+// added on the overflow chain (adox), and the sum joined to out[i] on the carry chain (STORE).
+// The loops count with lea and jrcxz, which leave both flags alone (jrcxz, which reaches only
+// 127 bytes, jumps over the loop's back jump alone); the n % 4 single limbs come first, then
+// rounds of four. xor clears both flags at the start; at the end both carries join the last
+// high half, which cannot overflow: a * factor + out fits n + 1 limbs.
+// clang-format off
+#define BIGINT_MULX_ROWS(STORE, FIRST_CARRY, LAST_CARRY)                                           \
+    "xor %k[carried], %k[carried]\n\t"                                                             \
+    FIRST_CARRY                                                                                    \
+    "mov %[singles], %%rcx\n\t"                                                                    \
+    "jmp 2f\n"                                                                                     \
+    "1:\n\t"                                                                                       \
+    "mulx (%[a]), %[low], %[high]\n\t"                                                             \
+    "adox %[carried], %[low]\n\t"                                                                  \
+    STORE(0)                                                                                       \
+    "mov %[high], %[carried]\n\t"                                                                  \
+    "lea 8(%[a]), %[a]\n\t"                                                                        \
+    "lea 8(%[out]), %[out]\n\t"                                                                    \
+    "lea -1(%%rcx), %%rcx\n"                                                                       \
+    "2:\n\t"                                                                                       \
+    "jrcxz 3f\n\t"                                                                                 \
+    "jmp 1b\n"                                                                                     \
+    "3:\n\t"                                                                                       \
+    "mov %[rounds], %%rcx\n\t"                                                                     \
+    "jmp 5f\n"                                                                                     \
+    "4:\n\t"                                                                                       \
+    "mulx (%[a]), %[low], %[high]\n\t"                                                             \
+    "adox %[carried], %[low]\n\t"                                                                  \
+    STORE(0)                                                                                       \
+    "mulx 8(%[a]), %[low], %[carried]\n\t"                                                         \
+    "adox %[high], %[low]\n\t"                                                                     \
+    STORE(8)                                                                                       \
+    "mulx 16(%[a]), %[low], %[high]\n\t"                                                           \
+    "adox %[carried], %[low]\n\t"                                                                  \
+    STORE(16)                                                                                      \
+    "mulx 24(%[a]), %[low], %[carried]\n\t"                                                        \
+    "adox %[high], %[low]\n\t"                                                                     \
+    STORE(24)                                                                                      \
+    "lea 32(%[a]), %[a]\n\t"                                                                       \
+    "lea 32(%[out]), %[out]\n\t"                                                                   \
+    "lea -1(%%rcx), %%rcx\n"                                                                       \
+    "5:\n\t"                                                                                       \
+    "jrcxz 6f\n\t"                                                                                 \
+    "jmp 4b\n"                                                                                     \
+    "6:\n\t"                                                                                       \
+    "mov $0, %k[low]\n\t"                                                                          \
+    "adox %[low], %[carried]\n\t"                                                                  \
+    LAST_CARRY                                                                                     \
+    "adcx %[low], %[carried]"
+// clang-format on
+
+// out[i] += low, on the carry chain.
+#define BIGINT_ADD_TO_OUT(OFFSET)                                                                  \
+    "adcx " #OFFSET "(%[out]), %[low]\n\t"                                                         \
+    "mov %[low], " #OFFSET "(%[out])\n\t"
+
+// out[i] -= low, on the carry chain, which has no subtraction that leaves the overflow flag
+// alone: out - x = out + ~x + 1 - 2^Nn over the row, so the carry chain adds the complements
+// from a carry of one (stc), and its carry out is one less the borrow (cmc turns it into the
+// borrow).
+#define BIGINT_SUBTRACT_FROM_OUT(OFFSET)                                                           \
+    "not %[low]\n\t"                                                                               \
+    "adcx " #OFFSET "(%[out]), %[low]\n\t"                                                         \
+    "mov %[low], " #OFFSET "(%[out])\n\t"
+
+/// out[0..n) += a[0..n) * factor; returns the carry limb. mulx, adcx and adox only.
+inline std::uint64_t multiplyAccumulateMulx(const std::uint64_t* a, std::uint32_t n,
+                                            std::uint64_t factor, std::uint64_t* out) noexcept {
+    std::uint64_t singles = n % 4;
+    std::uint64_t rounds = n / 4;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t carried;
+    asm volatile(BIGINT_MULX_ROWS(BIGINT_ADD_TO_OUT, "", "")
+                 : [a] "+r"(a), [out] "+r"(out), [low] "=&r"(low), [high] "=&r"(high),
+                   [carried] "=&r"(carried)
+                 : [singles] "r"(singles), [rounds] "r"(rounds), "d"(factor)
+                 : "rcx", "cc", "memory");
+    return carried;
+}
+
+/// out[0..n) -= a[0..n) * factor; returns the limb taken from above. mulx, adcx and adox only.
+inline std::uint64_t multiplySubtractMulx(const std::uint64_t* a, std::uint32_t n,
+                                          std::uint64_t factor, std::uint64_t* out) noexcept {
+    std::uint64_t singles = n % 4;
+    std::uint64_t rounds = n / 4;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t carried;
+    asm volatile(BIGINT_MULX_ROWS(BIGINT_SUBTRACT_FROM_OUT, "stc\n\t", "cmc\n\t")
+                 : [a] "+r"(a), [out] "+r"(out), [low] "=&r"(low), [high] "=&r"(high),
+                   [carried] "=&r"(carried)
+                 : [singles] "r"(singles), [rounds] "r"(rounds), "d"(factor)
+                 : "rcx", "cc", "memory");
+    return carried;
+}
+
+#undef BIGINT_MULX_ROWS
+#undef BIGINT_ADD_TO_OUT
+#undef BIGINT_SUBTRACT_FROM_OUT
+
+// The one-chain row of mul and adc: rdx:rax = a[i] * factor, the carry limb added to it, the
+// low half added to or taken from out[i] (ADD_OR_SUBTRACT: add or sub) and its carry into the
+// high half, the next carry limb. No flag lives from one limb to the next, so dec counts.
+#define BIGINT_MUL_ROW(ADD_OR_SUBTRACT)                                                            \
+    "test %[count], %[count]\n\t"                                                                  \
+    "jz 2f\n"                                                                                      \
+    "1:\n\t"                                                                                       \
+    "mov (%[a]), %%rax\n\t"                                                                        \
+    "mul %[factor]\n\t"                                                                            \
+    "add %[carry], %%rax\n\t"                                                                      \
+    "adc $0, %%rdx\n\t" ADD_OR_SUBTRACT " %%rax, (%[out])\n\t"                                     \
+    "adc $0, %%rdx\n\t"                                                                            \
+    "mov %%rdx, %[carry]\n\t"                                                                      \
+    "lea 8(%[a]), %[a]\n\t"                                                                        \
+    "lea 8(%[out]), %[out]\n\t"                                                                    \
+    "dec %[count]\n\t"                                                                             \
+    "jnz 1b\n"                                                                                     \
+    "2:"
+
+/// out[0..n) += a[0..n) * factor; returns the carry limb. Any x86-64 processor.
+inline std::uint64_t multiplyAccumulateMul(const std::uint64_t* a, std::uint32_t n,
+                                           std::uint64_t factor, std::uint64_t* out) noexcept {
+    std::uint64_t count = n;
+    std::uint64_t carry = 0;
+    asm volatile(BIGINT_MUL_ROW("add")
+                 : [a] "+r"(a), [out] "+r"(out), [count] "+r"(count), [carry] "+r"(carry)
+                 : [factor] "r"(factor)
+                 : "rax", "rdx", "cc", "memory");
+    return carry;
+}
+
+/// out[0..n) -= a[0..n) * factor; returns the limb taken from above. Any x86-64 processor.
+inline std::uint64_t multiplySubtractMul(const std::uint64_t* a, std::uint32_t n,
+                                         std::uint64_t factor, std::uint64_t* out) noexcept {
+    std::uint64_t count = n;
+    std::uint64_t carry = 0;
+    asm volatile(BIGINT_MUL_ROW("sub")
+                 : [a] "+r"(a), [out] "+r"(out), [count] "+r"(count), [carry] "+r"(carry)
+                 : [factor] "r"(factor)
+                 : "rax", "rdx", "cc", "memory");
+    return carry;
+}
+
+#undef BIGINT_MUL_ROW
+
+/// out[0..n) += a[0..n) * factor in the form this processor runs fastest.
+inline std::uint64_t multiplyAccumulate(const std::uint64_t* a, std::uint32_t n,
+                                        std::uint64_t factor, std::uint64_t* out) noexcept {
+    return HAS_MULX_ADX ? multiplyAccumulateMulx(a, n, factor, out)
+                        : multiplyAccumulateMul(a, n, factor, out);
+}
+
+/// out[0..n) -= a[0..n) * factor in the form this processor runs fastest.
+inline std::uint64_t multiplySubtract(const std::uint64_t* a, std::uint32_t n, std::uint64_t factor,
+                                      std::uint64_t* out) noexcept {
+    return HAS_MULX_ADX ? multiplySubtractMulx(a, n, factor, out)
+                        : multiplySubtractMul(a, n, factor, out);
+}
+
+} // namespace bigint::x86_64
+
+#endif
