@@ -115,6 +115,14 @@ inline mpz_class toMpz(const Boost& value) {
     return mpz_class(value.str());
 }
 
+/// `correct`, after marking the benchmark failed when it is false.
+inline bool checked(benchmark::State& state, bool correct) {
+    if (!correct) {
+        state.SkipWithError("result differs from GMP's");
+    }
+    return correct;
+}
+
 /// Registers `run` under "operation/sizes/library", timed in `unit`.
 inline void registerRun(const std::string& name, std::function<void(benchmark::State&)> run,
                         benchmark::TimeUnit unit = benchmark::kNanosecond) {
