@@ -196,11 +196,11 @@ template <class L> struct DecimalChunkDivisor {
     using Double = typename word::Wider<L>::type;
     static constexpr int BITS = 8 * sizeof(L);
     static constexpr L DIVISOR = DECIMAL_CHUNK<L>.power;
-    static constexpr int SHIFT = std::countl_zero(DIVISOR); // 0 for 10^19, 2 for 10^9
-    static constexpr L NORMALIZED = static_cast<L>(DIVISOR << SHIFT);
-    /// floor((2^2N - 1) / NORMALIZED) - 2^N, as word::Divisor computes it.
-    static constexpr L RECIPROCAL = static_cast<L>(
-        ((Double{static_cast<L>(~NORMALIZED)} << BITS) | static_cast<L>(~L{0})) / NORMALIZED);
+    /// The reciprocal division by the chunk, its constants computed once, by word::Divisor.
+    static constexpr word::Divisor<L> BY{DIVISOR};
+    static constexpr int SHIFT = BY.shift(); // 0 for 10^19, 2 for 10^9
+    static constexpr L NORMALIZED = BY.normalized();
+    static constexpr L RECIPROCAL = BY.reciprocal();
 
     /// limbs[0..used) = limbs[0..used) / DIVISOR; returns the remainder.
     static L divide(L* limbs, std::uint32_t used) noexcept { return divide<1>(limbs, used)[0]; }

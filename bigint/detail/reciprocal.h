@@ -41,6 +41,12 @@ public:
     /// The divisor, as given.
     [[nodiscard]] constexpr W divisor() const noexcept { return normalized_ >> shift_; }
 
+    /// The divisor shifted until its top bit is set, the shift, and its reciprocal v: for a
+    /// division whose constants are known at compile time (the decimal writer's).
+    [[nodiscard]] constexpr W normalized() const noexcept { return normalized_; }
+    [[nodiscard]] constexpr int shift() const noexcept { return shift_; }
+    [[nodiscard]] constexpr W reciprocal() const noexcept { return reciprocal_; }
+
     /// Scales a remainder below the divisor to the form that divideStep carries.
     [[nodiscard]] constexpr W scale(W remainder) const noexcept {
         return static_cast<W>(remainder << shift_);
