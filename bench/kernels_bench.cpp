@@ -32,20 +32,15 @@ namespace {
 
 using bigint::BigInt;
 using bigint::bench::checked;
-using bigint::bench::operand;
 using bigint::bench::registerRun;
 using bigint::testing::fromMpz;
 using bigint::testing::toMpz;
 
-constexpr std::size_t POOL = 512;
+constexpr std::size_t POOL = bigint::bench::POOL_SIZE;
 
-/// POOL operands of `bits` bits each, from seeds that no other pool uses.
-std::vector<mpz_class> pool(unsigned bits, unsigned long salt) {
-    std::vector<mpz_class> values;
-    for (std::size_t i = 0; i < POOL; ++i) {
-        values.push_back(operand(bits, salt * 100000 + i));
-    }
-    return values;
+/// POOL distinct operands of `bits` bits, from the pools of the other comparisons.
+std::vector<mpz_class> pool(unsigned bits, unsigned long seed) {
+    return bigint::bench::operandPool(bits, seed);
 }
 
 std::vector<BigInt> ours(const std::vector<mpz_class>& values) {
@@ -171,7 +166,7 @@ int registerAll() {
     registerBinary("divide/1000/896", pool(1000, 11), pool(896, 12), quotient, gmpQuotient);
 
     registerBinary(
-        "isqrt/1023", pool(1023, 13), pool(1, 14),
+        "isqrt/1023", pool(1023, 13), pool(1023, 14), // the second operand unused
         [](const BigInt& a, const BigInt&) { return bigint::isqrt(a); },
         [](mpz_class& r, const mpz_class& a, const mpz_class&) { r = sqrt(a); });
 

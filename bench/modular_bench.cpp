@@ -29,20 +29,15 @@ namespace {
 
 using bigint::BigInt;
 using bigint::bench::checked;
-using bigint::bench::operand;
 using bigint::bench::registerRun;
 using bigint::testing::fromMpz;
 using bigint::testing::toMpz;
 
-constexpr std::size_t POOL = 512;
+constexpr std::size_t POOL = bigint::bench::POOL_SIZE;
 
-/// POOL values of `bits` bits, distinct, from seeds starting at `seed`.
+/// POOL distinct operands of `bits` bits, from the pools of the other comparisons.
 std::vector<mpz_class> pool(unsigned bits, unsigned long seed) {
-    std::vector<mpz_class> values;
-    for (std::size_t i = 0; i < POOL; ++i) {
-        values.push_back(operand(bits, seed + i));
-    }
-    return values;
+    return bigint::bench::operandPool(bits, seed);
 }
 
 std::vector<BigInt> asBigInts(const std::vector<mpz_class>& values) {
