@@ -56,7 +56,7 @@ namespace {
 /// is its h words plus (fillA + fillB + carry) 2^(32 h), a factor of -2 to 1 that the one word
 /// `top` holds exactly.
 inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result,
-                    const CapacityOverflow& overflow) {
+                    const char* overflow) {
     operand::assertValid(a);
     operand::assertValid(b);
     const Word flip = subtracting ? ALL_ONES : 0;
@@ -79,9 +79,8 @@ inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& 
 }
 
 /// The message of a sum or a difference that leaves the range.
-const CapacityOverflow& sumOverflow(bool subtracting) noexcept {
-    return subtracting ? detail::outOfRange<detail::DIFFERENCE_OUT_OF_RANGE>()
-                       : detail::outOfRange<detail::SUM_OUT_OF_RANGE>();
+const char* sumOverflow(bool subtracting) noexcept {
+    return subtracting ? detail::DIFFERENCE_OUT_OF_RANGE : detail::SUM_OUT_OF_RANGE;
 }
 
 /// a + b or a - b into a fresh object, which may hold anything when the fault strikes.
@@ -120,7 +119,7 @@ BigInt operator-(const BigInt& a, const BigInt& b) {
 BigInt operator-(const BigInt& value) {
     // 0 - x: only -(-2^1023) lies outside the range.
     BigInt result;
-    sumInto(BigInt(), value, true, result, detail::outOfRange<detail::NEGATION_OUT_OF_RANGE>());
+    sumInto(BigInt(), value, true, result, detail::NEGATION_OUT_OF_RANGE);
     return result;
 }
 
@@ -191,7 +190,7 @@ void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& r
     if (negative) {
         limbs::negateLimbs(product, held + 2, product);
     }
-    storeWords(product, held + 2, result, detail::outOfRange<detail::PRODUCT_OUT_OF_RANGE>());
+    storeWords(product, held + 2, result, detail::PRODUCT_OUT_OF_RANGE);
 }
 
 void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
@@ -216,7 +215,7 @@ void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
     Limb product[2 * operand::MAGNITUDE_LIMBS];
     limbs::multiplySchoolbook(longer.limbs, longer.used, shorter.limbs, shorter.used, product);
     operand::storeMagnitude(negative, product, x.used + y.used, result,
-                            detail::outOfRange<detail::PRODUCT_OUT_OF_RANGE>());
+                            detail::PRODUCT_OUT_OF_RANGE);
 }
 
 } // namespace
@@ -282,7 +281,7 @@ BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
     if (division.done) {
         operand::storeMagnitude(division.dividendNegative != division.divisorNegative,
                                 division.quotient, division.quotientUsed, result,
-                                detail::outOfRange<detail::QUOTIENT_OUT_OF_RANGE>());
+                                detail::QUOTIENT_OUT_OF_RANGE);
     }
     return result;
 }
@@ -293,8 +292,7 @@ BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
     BigInt result;
     if (division.done) {
         operand::storeMagnitude(division.dividendNegative, division.remainder.limbs,
-                                division.remainder.used, result,
-                                detail::outOfRange<detail::REMAINDER_OUT_OF_RANGE>());
+                                division.remainder.used, result, detail::REMAINDER_OUT_OF_RANGE);
     }
     return result;
 }
@@ -331,9 +329,9 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
         r.used = d.used;
     }
     operand::storeMagnitude(mixedSigns, division.quotient, division.quotientUsed, result.quotient,
-                            detail::outOfRange<detail::FLOOR_DIVIDE_OUT_OF_RANGE>());
+                            detail::FLOOR_DIVIDE_OUT_OF_RANGE);
     operand::storeMagnitude(division.divisorNegative, r.limbs, r.used, result.remainder,
-                            detail::outOfRange<detail::FLOOR_DIVIDE_OUT_OF_RANGE>());
+                            detail::FLOOR_DIVIDE_OUT_OF_RANGE);
     return result;
 }
 
@@ -343,8 +341,7 @@ BigInt abs(const BigInt& value) {
     Magnitude m;
     operand::readMagnitude(value, m);
     BigInt result;
-    operand::storeMagnitude(false, m.limbs, m.used, result,
-                            detail::outOfRange<detail::ABS_OUT_OF_RANGE>());
+    operand::storeMagnitude(false, m.limbs, m.used, result, detail::ABS_OUT_OF_RANGE);
     return result;
 }
 

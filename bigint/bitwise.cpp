@@ -44,7 +44,7 @@ template <class Op> void bitwiseInto(const BigInt& a, const BigInt& b, Op op, Bi
     for (std::uint32_t i = 0; i < count; ++i) {
         x[i] = op(x[i], y[i]);
     }
-    storeWords(x, count, result, detail::outOfRange<detail::BITWISE_OUT_OF_RANGE>());
+    storeWords(x, count, result, detail::BITWISE_OUT_OF_RANGE);
 }
 
 constexpr auto AND = [](Word x, Word y) { return x & y; };
@@ -61,7 +61,7 @@ BigInt operator~(const BigInt& value) {
         x[i] = ~x[i];
     }
     BigInt result;
-    storeWords(x, count, result, detail::outOfRange<detail::BITWISE_OUT_OF_RANGE>());
+    storeWords(x, count, result, detail::BITWISE_OUT_OF_RANGE);
     return result;
 }
 
@@ -110,7 +110,7 @@ BigInt detail::shiftLeft(const BigInt& value, std::uint64_t count) {
     // e - 1 + count / 32 reaches MAX_WORDS. Below that the result is formed whole and stored.
     const std::uint32_t words = extent(value);
     if (count >= 32 * MAX_WORDS || words + count / 32 > MAX_WORDS) {
-        raiseCapacityOverflow(detail::outOfRange<detail::SHIFT_OUT_OF_RANGE>());
+        raiseCapacityOverflow(detail::SHIFT_OUT_OF_RANGE);
     }
     const auto wordShift = static_cast<std::uint32_t>(count / 32);
     const auto bitShift = static_cast<int>(count % 32);
@@ -120,8 +120,7 @@ BigInt detail::shiftLeft(const BigInt& value, std::uint64_t count) {
     const Word out = limbs::shiftLeftLimbs(x, words, bitShift, shifted + wordShift);
     const Word fill = signFill(value.bitLength);
     shifted[wordShift + words] = bitShift == 0 ? fill : static_cast<Word>(fill << bitShift) | out;
-    storeWords(shifted, wordShift + words + 1, result,
-               detail::outOfRange<detail::SHIFT_OUT_OF_RANGE>());
+    storeWords(shifted, wordShift + words + 1, result, detail::SHIFT_OUT_OF_RANGE);
     return result;
 }
 
@@ -143,7 +142,7 @@ BigInt detail::shiftRight(const BigInt& value, std::uint64_t count) {
         // The top word takes in sign fill from above, as an arithmetic shift does.
         x[kept - 1] |= static_cast<Word>(signFill(value.bitLength) << (32 - bitShift));
     }
-    storeWords(x, kept, result, detail::outOfRange<detail::SHIFT_OUT_OF_RANGE>());
+    storeWords(x, kept, result, detail::SHIFT_OUT_OF_RANGE);
     return result;
 }
 

@@ -115,7 +115,7 @@ std::from_chars_result readNumber(const char* first, const char* digitsStart, co
     }
     const Accumulator& magnitude = reader.magnitude();
     operand::storeMagnitude(negative, magnitude.limbs(), magnitude.used(), value,
-                            detail::outOfRange<detail::TEXT_OUT_OF_RANGE>());
+                            detail::TEXT_OUT_OF_RANGE);
     return {end, std::errc{}};
 }
 
@@ -213,7 +213,7 @@ BigInt BigInt::parse(std::string_view text, int base) {
         detail::throwPrototype<std::invalid_argument, NOT_AN_INTEGER>();
     }
     if (error == std::errc::result_out_of_range) {
-        raiseCapacityOverflow(detail::outOfRange<detail::TEXT_OUT_OF_RANGE>());
+        raiseCapacityOverflow(detail::TEXT_OUT_OF_RANGE);
     }
     return value;
 }
@@ -350,7 +350,7 @@ std::istream& operator>>(std::istream& stream, BigInt& value) {
         } else {
             const Accumulator& magnitude = reader.magnitude();
             operand::storeMagnitude(negative, magnitude.limbs(), magnitude.used(), value,
-                                    detail::outOfRange<detail::TEXT_OUT_OF_RANGE>());
+                                    detail::TEXT_OUT_OF_RANGE);
         }
     } catch (...) {
         failWithException(stream);
@@ -367,7 +367,7 @@ void detail::literalIsNotAnInteger() {
 }
 
 void detail::literalIsOutOfRange() {
-    raiseCapacityOverflow(detail::outOfRange<detail::LITERAL_OUT_OF_RANGE>());
+    raiseCapacityOverflow(detail::LITERAL_OUT_OF_RANGE);
 }
 
 } // namespace bigint

@@ -65,7 +65,7 @@ template <class F> void assignFloating(BigInt& value, F x) {
     }
     // -2^1023, whose exponent is 1024, is the value of largest magnitude in the range.
     if (exponent > 32 * static_cast<int>(MAX_WORDS)) {
-        raiseCapacityOverflow(detail::outOfRange<detail::FLOATING_OUT_OF_RANGE>());
+        raiseCapacityOverflow(detail::FLOATING_OUT_OF_RANGE);
     }
     constexpr int DIGITS = std::numeric_limits<F>::digits;
     F significand = std::ldexp(fraction, DIGITS);
@@ -90,7 +90,7 @@ template <class F> void assignFloating(BigInt& value, F x) {
     Limb magnitude[operand::MAGNITUDE_LIMBS];
     word::toLimbs(words, MAX_WORDS, magnitude);
     storeMagnitude(std::signbit(x), magnitude, operand::MAGNITUDE_LIMBS, value,
-                   detail::outOfRange<detail::FLOATING_OUT_OF_RANGE>());
+                   detail::FLOATING_OUT_OF_RANGE);
 }
 
 /// The F nearest the value, ties to even. The magnitude's top DIGITS bits, with the bit below

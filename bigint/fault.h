@@ -34,6 +34,20 @@ public:
     CapacityOverflow();
     /// The exception with `message`.
     explicit CapacityOverflow(const char* message);
+
+    /// The library's own: a copy of `from` whose message is `message`, a string of static
+    /// storage, made without allocating, as raising a fault must be.
+    struct StaticMessage {
+        const char* text;
+    };
+    CapacityOverflow(const CapacityOverflow& from, StaticMessage message) noexcept
+        : std::overflow_error(from), message_(message.text) {}
+
+    /// The message: the one given, or the one that names the operation.
+    [[nodiscard]] const char* what() const noexcept override;
+
+private:
+    const char* message_ = nullptr;
 };
 
 /// Thrown by `divide` for a zero divisor when no installed handler resumes it.

@@ -358,7 +358,7 @@ BigInt gcd(const BigInt& a, const BigInt& b) {
     operand::readMagnitude(b, y);
     Magnitude g;
     gcdOf(x, y, g);
-    return stored(false, g.limbs, g.used, detail::outOfRange<detail::GCD_OUT_OF_RANGE>());
+    return stored(false, g.limbs, g.used, detail::GCD_OUT_OF_RANGE);
 }
 
 BigInt lcm(const BigInt& a, const BigInt& b) {
@@ -376,8 +376,7 @@ BigInt lcm(const BigInt& a, const BigInt& b) {
     const std::uint32_t quotientLimbs = quotientOf(x.limbs, x.used, g, quotient);
     Limb product[PRODUCT_LIMBS];
     limbs::multiplySchoolbook(quotient, quotientLimbs, y.limbs, y.used, product);
-    return stored(false, product, quotientLimbs + y.used,
-                  detail::outOfRange<detail::LCM_OUT_OF_RANGE>());
+    return stored(false, product, quotientLimbs + y.used, detail::LCM_OUT_OF_RANGE);
 }
 
 ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
@@ -390,23 +389,19 @@ ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
     // The cases where GMP's rule fixes the coefficients by hand: equal magnitudes (both zero
     // included) and a zero operand.
     if (order == 0 || y.used == 0) {
-        ExtendedGcd result{
-            stored(false, x.limbs, x.used, detail::outOfRange<detail::EXTENDED_GCD_OUT_OF_RANGE>()),
-            BigInt(), BigInt()};
+        ExtendedGcd result{stored(false, x.limbs, x.used, detail::EXTENDED_GCD_OUT_OF_RANGE),
+                           BigInt(), BigInt()};
         if (order == 0) {
-            result.y = stored(bNegative, &one, y.used != 0 ? 1 : 0,
-                              detail::outOfRange<detail::EXTENDED_GCD_OUT_OF_RANGE>());
+            result.y =
+                stored(bNegative, &one, y.used != 0 ? 1 : 0, detail::EXTENDED_GCD_OUT_OF_RANGE);
         } else {
-            result.x =
-                stored(aNegative, &one, 1, detail::outOfRange<detail::EXTENDED_GCD_OUT_OF_RANGE>());
+            result.x = stored(aNegative, &one, 1, detail::EXTENDED_GCD_OUT_OF_RANGE);
         }
         return result;
     }
     if (x.used == 0) {
-        return {
-            stored(false, y.limbs, y.used, detail::outOfRange<detail::EXTENDED_GCD_OUT_OF_RANGE>()),
-            BigInt(),
-            stored(bNegative, &one, 1, detail::outOfRange<detail::EXTENDED_GCD_OUT_OF_RANGE>())};
+        return {stored(false, y.limbs, y.used, detail::EXTENDED_GCD_OUT_OF_RANGE), BigInt(),
+                stored(bNegative, &one, 1, detail::EXTENDED_GCD_OUT_OF_RANGE)};
     }
 
     // Lehmer's algorithm on the larger u and the smaller v gives g and a t with v t = g
@@ -429,15 +424,14 @@ ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
     nearestModulo(period, t);
     const Cofactor s = partner(g, u, v, t);
 
-    ExtendedGcd result{
-        stored(false, g.limbs, g.used, detail::outOfRange<detail::EXTENDED_GCD_OUT_OF_RANGE>()),
-        BigInt(), BigInt()};
+    ExtendedGcd result{stored(false, g.limbs, g.used, detail::EXTENDED_GCD_OUT_OF_RANGE), BigInt(),
+                       BigInt()};
     const Cofactor& ofA = swapped ? t : s; // the coefficients of |a| and |b|
     const Cofactor& ofB = swapped ? s : t;
-    result.x = stored(ofA.negative != aNegative, ofA.limbs, ofA.used,
-                      detail::outOfRange<detail::EXTENDED_GCD_OUT_OF_RANGE>());
-    result.y = stored(ofB.negative != bNegative, ofB.limbs, ofB.used,
-                      detail::outOfRange<detail::EXTENDED_GCD_OUT_OF_RANGE>());
+    result.x =
+        stored(ofA.negative != aNegative, ofA.limbs, ofA.used, detail::EXTENDED_GCD_OUT_OF_RANGE);
+    result.y =
+        stored(ofB.negative != bNegative, ofB.limbs, ofB.used, detail::EXTENDED_GCD_OUT_OF_RANGE);
     return result;
 }
 
@@ -454,8 +448,7 @@ BigInt inverseMod(const BigInt& a, const BigInt& modulus) {
     if (!invert(r, m, inverse)) {
         detail::throwPrototype<std::domain_error, operand::NO_INVERSE>();
     }
-    return stored(false, inverse.limbs, inverse.used,
-                  detail::outOfRange<detail::RESIDUE_OUT_OF_RANGE>());
+    return stored(false, inverse.limbs, inverse.used, detail::RESIDUE_OUT_OF_RANGE);
 }
 
 } // namespace bigint

@@ -66,8 +66,7 @@ BigInt mulMod(const BigInt& a, const BigInt& b, const BigInt& modulus) {
             limbs::subtractLimbs(m.limbs, p.limbs, m.used, p.limbs);
             p.used = m.used;
         }
-        operand::storeMagnitude(false, p.limbs, p.used, result,
-                                detail::outOfRange<detail::MUL_MOD_OUT_OF_RANGE>());
+        operand::storeMagnitude(false, p.limbs, p.used, result, detail::MUL_MOD_OUT_OF_RANGE);
         return result;
     }
     Limb quotient[PRODUCT_LIMBS];
@@ -75,8 +74,7 @@ BigInt mulMod(const BigInt& a, const BigInt& b, const BigInt& modulus) {
     if (p.negative && trimmed(p.limbs, m.used) != 0) {
         limbs::subtractLimbs(m.limbs, p.limbs, m.used, p.limbs);
     }
-    operand::storeMagnitude(false, p.limbs, m.used, result,
-                            detail::outOfRange<detail::MUL_MOD_OUT_OF_RANGE>());
+    operand::storeMagnitude(false, p.limbs, m.used, result, detail::MUL_MOD_OUT_OF_RANGE);
     return result;
 }
 
@@ -96,7 +94,7 @@ BigInt mulDiv(const BigInt& a, const BigInt& b, const BigInt& divisor) {
     limbs::divideKnuth(p.limbs, p.used, c.limbs, c.used, quotient);
     BigInt result;
     operand::storeMagnitude(p.negative != cNegative, quotient, p.used - c.used + 1, result,
-                            detail::outOfRange<detail::MUL_DIV_OUT_OF_RANGE>());
+                            detail::MUL_DIV_OUT_OF_RANGE);
     return result;
 }
 

@@ -277,7 +277,7 @@ BigInt pow(const BigInt& base, std::int64_t signedExponent) {
     auto keep = [&](std::uint32_t limbCount) {
         used = trimmed(next, limbCount);
         if (used > MAGNITUDE_LIMBS) {
-            raiseCapacityOverflow(detail::outOfRange<detail::POW_OUT_OF_RANGE>());
+            raiseCapacityOverflow(detail::POW_OUT_OF_RANGE);
         }
         std::copy_n(next, used, power);
     };
@@ -289,7 +289,7 @@ BigInt pow(const BigInt& base, std::int64_t signedExponent) {
             keep(used + b.used);
         }
     }
-    return stored(negative, power, used, detail::outOfRange<detail::POW_OUT_OF_RANGE>());
+    return stored(negative, power, used, detail::POW_OUT_OF_RANGE);
 }
 
 BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus) {
@@ -322,7 +322,7 @@ BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus)
     } else {
         powerModuloEven(m, b, e, result);
     }
-    return stored(false, result, m.used, detail::outOfRange<detail::RESIDUE_OUT_OF_RANGE>());
+    return stored(false, result, m.used, detail::RESIDUE_OUT_OF_RANGE);
 }
 
 } // namespace bigint

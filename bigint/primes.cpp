@@ -459,7 +459,7 @@ BigInt nextPrime(const BigInt& n) {
     // 2^1023 - 1 is not prime (2^3 - 1 = 7 divides it), so the search ends below it.
     const BigInt largest = std::numeric_limits<BigInt>::max();
     if (n >= largest) {
-        raiseCapacityOverflow(detail::outOfRange<detail::NEXT_PRIME_OUT_OF_RANGE>());
+        raiseCapacityOverflow(detail::NEXT_PRIME_OUT_OF_RANGE);
     }
     // The candidates are the odd numbers above n; their residues modulo the small primes are
     // kept as they go up by 2, which sieves out most of them without a division.
@@ -481,7 +481,7 @@ BigInt nextPrime(const BigInt& n) {
             return candidate;
         }
         if (candidate == largest) {
-            raiseCapacityOverflow(detail::outOfRange<detail::NEXT_PRIME_OUT_OF_RANGE>());
+            raiseCapacityOverflow(detail::NEXT_PRIME_OUT_OF_RANGE);
         }
         candidate += 2;
         operand::readMagnitude(candidate, m);

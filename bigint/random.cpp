@@ -16,7 +16,7 @@ constexpr char EMPTY_RANGE[] = "bigint: randomBelow of a bound that is not posit
 } // namespace
 
 void randomBitsOutOfRange() {
-    raiseCapacityOverflow(outOfRange<RANDOM_OUT_OF_RANGE>());
+    raiseCapacityOverflow(RANDOM_OUT_OF_RANGE);
 }
 
 std::uint32_t bitWidthBelow(const BigInt& bound) {

@@ -131,7 +131,7 @@ BigInt isqrt(const BigInt& value) {
         limbs::decrementLimbs(root, rootLimbs, root, Limb{1});
         rootLimbs = trimmed(root, rootLimbs);
     }
-    return stored(false, root, rootLimbs, detail::outOfRange<detail::ROOT_OUT_OF_RANGE>());
+    return stored(false, root, rootLimbs, detail::ROOT_OUT_OF_RANGE);
 }
 
 } // namespace bigint

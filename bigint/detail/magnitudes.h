@@ -43,8 +43,7 @@ inline void setLimb(Magnitude& value, Limb limb) noexcept {
     value.used = limb != 0 ? 1 : 0;
 }
 
-inline BigInt stored(bool negative, const Limb* limbs, std::uint32_t used,
-                     const CapacityOverflow& overflow) {
+inline BigInt stored(bool negative, const Limb* limbs, std::uint32_t used, const char* overflow) {
     BigInt result;
     operand::storeMagnitude(negative, limbs, used, result, overflow);
     return result;

@@ -110,8 +110,7 @@ struct Widths {
 
 /// The widths of the value whose magnitude is limbs[0..used), used >= 1 with a non-zero top
 /// limb; raises capacity overflow where the value does not fit the type.
-Widths signedWidth(bool negative, const Limb* limbs, std::uint32_t used,
-                   const CapacityOverflow& overflow) {
+Widths signedWidth(bool negative, const Limb* limbs, std::uint32_t used, const char* overflow) {
     constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
     const Limb top = limbs[used - 1];
     const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(top);
@@ -141,8 +140,7 @@ struct StoredShape {
 
 /// The shape of -m when `negative`, m otherwise, m = limbs[0..used); capacity overflow, raised
 /// with `overflow`, where the value does not fit.
-StoredShape shapeOf(bool negative, const Limb* limbs, std::uint32_t used,
-                    const CapacityOverflow& overflow) {
+StoredShape shapeOf(bool negative, const Limb* limbs, std::uint32_t used, const char* overflow) {
     used = trimmed(limbs, used);
     if (used == 0) {
         return {0, 1, 0};
@@ -157,7 +155,7 @@ StoredShape shapeOf(bool negative, const Limb* limbs, std::uint32_t used,
 } // namespace
 
 void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
-                    const CapacityOverflow& overflow) {
+                    const char* overflow) {
     const StoredShape shape = shapeOf(negative, limbs, used, overflow);
     if (shape.used == 0) {
         result.setInt(0);

@@ -103,20 +103,20 @@ using limbs::trimmed;
 using detail::setFewestWords;
 
 /// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
-/// allowed; -0 is 0). Capacity overflow, raised with `overflow` (detail::outOfRange), when the
-/// value lies outside the range. The limbs lie at the start of a buffer of MAGNITUDE_LIMBS
+/// allowed; -0 is 0). Capacity overflow, raised with the message `overflow` (detail/raise.h), when
+/// the value lies outside the range. The limbs lie at the start of a buffer of MAGNITUDE_LIMBS
 /// limbs at least, each of which may be read, written or not (a single limb may stand alone):
 /// the words go to the result as one copy of fixed length (see limb_layout.h), and a negative
 /// value is negated on limbs, half the steps of words. The limbs must not lie in `result`.
 void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
-                    const CapacityOverflow& overflow);
+                    const char* overflow);
 
 /// result = the two's-complement number words[0..count), its sign bit 31 of words[count - 1],
 /// 1 <= count <= WORD_ROOM. Capacity overflow when the value lies outside the range. `words`
 /// must be readable up to MAX_WORDS words at least, whatever `count` is, and must not lie in
 /// `result`.
 inline void storeWords(const Word* words, std::uint32_t count, BigInt& result,
-                       const CapacityOverflow& overflow) {
+                       const char* overflow) {
     assert(count >= 1 && count <= WORD_ROOM);
     // Above MAX_WORDS the words must be the sign fill of word MAX_WORDS - 1.
     const Word fill = word::fillOf(words[MAX_WORDS - 1]);

@@ -48,12 +48,18 @@ FaultHandler setFaultHandler(FaultHandler handler) noexcept {
 }
 
 void raiseCapacityOverflow() {
-    raiseCapacityOverflow(detail::prototype<CapacityOverflow>);
+    callHandler(Fault::CapacityOverflow);
+    detail::throwPrototype<CapacityOverflow>();
 }
 
-void raiseCapacityOverflow(const CapacityOverflow& prototype) {
+void raiseCapacityOverflow(const char* message) {
     callHandler(Fault::CapacityOverflow);
-    throw prototype;
+    throw CapacityOverflow(detail::prototype<CapacityOverflow>,
+                           CapacityOverflow::StaticMessage{message});
+}
+
+const char* CapacityOverflow::what() const noexcept {
+    return message_ != nullptr ? message_ : std::overflow_error::what();
 }
 
 void raiseDivisionByZero() {

@@ -15,8 +15,9 @@ namespace bigint {
 /// of the specified layer.
 [[noreturn]] void raiseCapacityOverflow();
 
-/// Raises capacity overflow with the message of `prototype` (see detail::outOfRange).
-[[noreturn]] void raiseCapacityOverflow(const CapacityOverflow& prototype);
+/// Raises capacity overflow with `message`, one of the messages of the value API below: a
+/// string of static storage, which the exception keeps as a pointer, allocating nothing.
+[[noreturn]] void raiseCapacityOverflow(const char* message);
 
 /// Raises division by zero: calls the handler and returns if it returns; with no handler
 /// installed it throws DivisionByZero.
@@ -84,11 +85,6 @@ inline constexpr char NEXT_PRIME_OUT_OF_RANGE[] =
     "bigint: nextPrime: the next prime lies outside the range -2^1023 .. 2^1023 - 1";
 inline constexpr char LITERAL_OUT_OF_RANGE[] =
     "bigint: _big: the literal lies outside the range -2^1023 .. 2^1023 - 1";
-
-/// The value API's capacity overflow with MESSAGE, one of the above.
-template <const char* MESSAGE> inline const CapacityOverflow& outOfRange() noexcept {
-    return prototype<CapacityOverflow, MESSAGE>;
-}
 
 } // namespace detail
 

@@ -9,7 +9,7 @@ namespace bigint::testing {
 namespace {
 
 /// The message is not what these tests check.
-const CapacityOverflow overflow("the value is outside the range");
+constexpr char overflow[] = "the value is outside the range";
 
 using operand::Limb;
 using operand::Magnitude;
