@@ -69,8 +69,6 @@ inline constexpr char RESIDUE_OUT_OF_RANGE[] =
     "bigint: powMod, inverseMod: the residue lies outside the range -2^1023 .. 2^1023 - 1";
 inline constexpr char ROOT_OUT_OF_RANGE[] =
     "bigint: isqrt: the root lies outside the range -2^1023 .. 2^1023 - 1";
-inline constexpr char INTEGER_OUT_OF_RANGE[] =
-    "bigint: BigInt(integer): the value lies outside the range -2^1023 .. 2^1023 - 1";
 inline constexpr char FLOATING_OUT_OF_RANGE[] =
     "bigint: BigInt(floating-point): the value lies outside the range -2^1023 .. 2^1023 - 1";
 inline constexpr char TEXT_OUT_OF_RANGE[] =
