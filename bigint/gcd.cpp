@@ -384,7 +384,6 @@ ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
     Magnitude y;
     const bool aNegative = operand::readMagnitude(a, x);
     const bool bNegative = operand::readMagnitude(b, y);
-    const Limb one = 1;
     const int order = compareMagnitudes(x, y);
     // The cases where GMP's rule fixes the coefficients by hand: equal magnitudes (both zero
     // included) and a zero operand.
@@ -392,16 +391,15 @@ ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
         ExtendedGcd result{stored(false, x.limbs, x.used, detail::EXTENDED_GCD_OUT_OF_RANGE),
                            BigInt(), BigInt()};
         if (order == 0) {
-            result.y =
-                stored(bNegative, &one, y.used != 0 ? 1 : 0, detail::EXTENDED_GCD_OUT_OF_RANGE);
+            result.y = y.used == 0 ? 0 : bNegative ? -1 : 1;
         } else {
-            result.x = stored(aNegative, &one, 1, detail::EXTENDED_GCD_OUT_OF_RANGE);
+            result.x = aNegative ? -1 : 1;
         }
         return result;
     }
     if (x.used == 0) {
         return {stored(false, y.limbs, y.used, detail::EXTENDED_GCD_OUT_OF_RANGE), BigInt(),
-                stored(bNegative, &one, 1, detail::EXTENDED_GCD_OUT_OF_RANGE)};
+                BigInt(bNegative ? -1 : 1)};
     }
 
     // Lehmer's algorithm on the larger u and the smaller v gives g and a t with v t = g

@@ -231,7 +231,7 @@ struct BigInt {
 
     /// The least number of words that hold the value with its sign bit, from bitLength alone:
     /// 0 for zero, n / 32 + 1 for n bits, (w - 1) / 32 + 1 for a negative value of width w.
-    [[nodiscard]] std::uint32_t wordsNeeded() const noexcept {
+    [[nodiscard]] constexpr std::uint32_t wordsNeeded() const noexcept {
         // One bit more than the magnitude has, for the sign: 31 bits fit one word, 32 need two.
         if (bitLength >= 0) {
             return bitLength == 0 ? 0 : static_cast<std::uint32_t>(bitLength) / 32 + 1;
@@ -246,7 +246,7 @@ struct BigInt {
     [[nodiscard]] bool testBit(std::uint32_t index) const noexcept;
 
     /// bitLength is 0.
-    [[nodiscard]] bool isZero() const noexcept { return bitLength == 0; }
+    [[nodiscard]] constexpr bool isZero() const noexcept { return bitLength == 0; }
 
     /// compare(*this, other) < 0.
     [[nodiscard]] constexpr bool isLess(const BigInt& other) const noexcept;

@@ -8,13 +8,16 @@
 #pragma once
 
 #include <bigint/integer.h>
+#include <bigint/operators.h>
 
 #include <cstdint>
 
 namespace bigint {
 
 /// |value|.
-[[nodiscard]] BigInt abs(const BigInt& value);
+[[nodiscard]] constexpr BigInt abs(const BigInt& value) {
+    return detail::absoluteValue(value);
+}
 
 /// The greatest common divisor of |a| and |b|: never negative, and gcd(0, 0) = 0.
 [[nodiscard]] BigInt gcd(const BigInt& a, const BigInt& b);

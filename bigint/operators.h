@@ -6,7 +6,8 @@
 // Unlike the built-in integers, a BigInt never wraps: an operation whose exact result lies
 // outside the range raises capacity overflow (fault.h: the handler, then `throw
 // CapacityOverflow`), and a zero divisor raises division by zero (if the handler resumes, the
-// result is zero). Nothing here allocates.
+// result is zero). Nothing here allocates. Every operation is usable in constant expressions,
+// where an overflow or a zero divisor is a compile error.
 //
 // Integers of every built-in type convert to BigInt implicitly, so each binary operator takes a
 // BigInt and a built-in integer on either side: `x + 1`, `2 * x`, `x == 0`.
@@ -22,38 +23,38 @@ namespace bigint {
 
 // --- Arithmetic -----------------------------------------------------------------------------
 
-[[nodiscard]] BigInt operator+(const BigInt& a, const BigInt& b);
-[[nodiscard]] BigInt operator-(const BigInt& a, const BigInt& b);
-[[nodiscard]] BigInt operator*(const BigInt& a, const BigInt& b);
+[[nodiscard]] constexpr BigInt operator+(const BigInt& a, const BigInt& b);
+[[nodiscard]] constexpr BigInt operator-(const BigInt& a, const BigInt& b);
+[[nodiscard]] constexpr BigInt operator*(const BigInt& a, const BigInt& b);
 
 /// Truncating division, as for the built-in integers: the quotient is rounded toward zero.
 /// -2^1023 / -1 raises capacity overflow.
-[[nodiscard]] BigInt operator/(const BigInt& dividend, const BigInt& divisor);
+[[nodiscard]] constexpr BigInt operator/(const BigInt& dividend, const BigInt& divisor);
 
 /// The remainder of truncating division: zero or of the dividend's sign, so that
 /// (a / b) * b + a % b == a.
-[[nodiscard]] BigInt operator%(const BigInt& dividend, const BigInt& divisor);
+[[nodiscard]] constexpr BigInt operator%(const BigInt& dividend, const BigInt& divisor);
 
-[[nodiscard]] BigInt operator-(const BigInt& value);
-[[nodiscard]] BigInt operator+(const BigInt& value);
+[[nodiscard]] constexpr BigInt operator-(const BigInt& value);
+[[nodiscard]] constexpr BigInt operator+(const BigInt& value);
 
 /// Bitwise operations on the two's-complement form of infinite precision: ~x is -x - 1, and a
 /// negative value has infinitely many one bits above its width. Their results always fit.
-[[nodiscard]] BigInt operator~(const BigInt& value);
-[[nodiscard]] BigInt operator&(const BigInt& a, const BigInt& b);
-[[nodiscard]] BigInt operator|(const BigInt& a, const BigInt& b);
-[[nodiscard]] BigInt operator^(const BigInt& a, const BigInt& b);
+[[nodiscard]] constexpr BigInt operator~(const BigInt& value);
+[[nodiscard]] constexpr BigInt operator&(const BigInt& a, const BigInt& b);
+[[nodiscard]] constexpr BigInt operator|(const BigInt& a, const BigInt& b);
+[[nodiscard]] constexpr BigInt operator^(const BigInt& a, const BigInt& b);
 
 namespace detail {
 /// value * 2^count; capacity overflow when the product is outside the range.
-[[nodiscard]] BigInt shiftLeft(const BigInt& value, std::uint64_t count);
+[[nodiscard]] constexpr BigInt shiftLeft(const BigInt& value, std::uint64_t count);
 /// floor(value / 2^count).
-[[nodiscard]] BigInt shiftRight(const BigInt& value, std::uint64_t count);
+[[nodiscard]] constexpr BigInt shiftRight(const BigInt& value, std::uint64_t count);
 [[noreturn]] void throwNegativeShift();
 /// A shift count as a 64-bit number; a negative count raises std::domain_error. A count that
 /// does not fit 64 bits is taken as 2^64 - 1, which shifts every value as far as any larger
 /// count would.
-template <Integral N> std::uint64_t shiftCount(N count) {
+template <Integral N> constexpr std::uint64_t shiftCount(N count) {
     if constexpr (N(-1) < N(0)) {
         if (count < 0) {
             throwNegativeShift();
@@ -70,34 +71,34 @@ template <Integral N> std::uint64_t shiftCount(N count) {
 
 /// value * 2^count. The count is any non-negative integer; a negative one raises
 /// std::domain_error.
-template <Integral N> [[nodiscard]] BigInt operator<<(const BigInt& value, N count) {
+template <Integral N> [[nodiscard]] constexpr BigInt operator<<(const BigInt& value, N count) {
     return detail::shiftLeft(value, detail::shiftCount(count));
 }
 
 /// floor(value / 2^count), the arithmetic shift: -1 >> n is -1.
-template <Integral N> [[nodiscard]] BigInt operator>>(const BigInt& value, N count) {
+template <Integral N> [[nodiscard]] constexpr BigInt operator>>(const BigInt& value, N count) {
     return detail::shiftRight(value, detail::shiftCount(count));
 }
 
-BigInt& operator+=(BigInt& a, const BigInt& b);
-BigInt& operator-=(BigInt& a, const BigInt& b);
-BigInt& operator*=(BigInt& a, const BigInt& b);
-BigInt& operator/=(BigInt& a, const BigInt& b);
-BigInt& operator%=(BigInt& a, const BigInt& b);
-BigInt& operator&=(BigInt& a, const BigInt& b);
-BigInt& operator|=(BigInt& a, const BigInt& b);
-BigInt& operator^=(BigInt& a, const BigInt& b);
-template <Integral N> BigInt& operator<<=(BigInt& value, N count) {
+constexpr BigInt& operator+=(BigInt& a, const BigInt& b);
+constexpr BigInt& operator-=(BigInt& a, const BigInt& b);
+constexpr BigInt& operator*=(BigInt& a, const BigInt& b);
+constexpr BigInt& operator/=(BigInt& a, const BigInt& b);
+constexpr BigInt& operator%=(BigInt& a, const BigInt& b);
+constexpr BigInt& operator&=(BigInt& a, const BigInt& b);
+constexpr BigInt& operator|=(BigInt& a, const BigInt& b);
+constexpr BigInt& operator^=(BigInt& a, const BigInt& b);
+template <Integral N> constexpr BigInt& operator<<=(BigInt& value, N count) {
     return value = value << count;
 }
-template <Integral N> BigInt& operator>>=(BigInt& value, N count) {
+template <Integral N> constexpr BigInt& operator>>=(BigInt& value, N count) {
     return value = value >> count;
 }
 
-BigInt& operator++(BigInt& value);
-BigInt& operator--(BigInt& value);
-BigInt operator++(BigInt& value, int);
-BigInt operator--(BigInt& value, int);
+constexpr BigInt& operator++(BigInt& value);
+constexpr BigInt& operator--(BigInt& value);
+constexpr BigInt operator++(BigInt& value, int);
+constexpr BigInt operator--(BigInt& value, int);
 
 // --- Comparison -----------------------------------------------------------------------------
 
@@ -119,6 +120,10 @@ struct DivisionResult {
 
 /// Floor division over the whole range: the quotient rounded toward minus infinity and the
 /// remainder zero or of the divisor's sign (as GMP's mpz_fdiv_qr). Only -2^1023 / -1 overflows.
-[[nodiscard]] DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor);
+[[nodiscard]] constexpr DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor);
 
 } // namespace bigint
+
+// The definitions, in the headers so that constant expressions can use them.
+#include <bigint/detail/arithmetic.h>
+#include <bigint/detail/bitwise.h>

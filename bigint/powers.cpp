@@ -242,7 +242,7 @@ void powerModuloEven(const Magnitude& m, const Magnitude& base, const Magnitude&
         multiplyLow(inverse, t, n, inverse);
     }
     // h = (low - p) o^-1 mod 2^k, then x = p + o h.
-    Limb h[MAGNITUDE_LIMBS];
+    Limb h[MAGNITUDE_LIMBS] = {}; // set by the subtraction; cleared for GCC, which cannot see it
     limbs::subtractLimbs(low, p, n, h);
     twos.multiply(h, inverse, h);
     Limb product[PRODUCT_LIMBS] = {};

@@ -24,6 +24,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <type_traits>
 
 namespace bigint::invariant {
 
@@ -45,8 +46,12 @@ using word::Word;
 
 /// Asserts, in a debug build, that the object is in the normalised form or in the full-width
 /// positive form.
-inline void assertValid([[maybe_unused]] const BigInt& value) noexcept {
-    assert(isValid(value) && "a BigInt that is neither normalised nor full-width positive");
+/// Constant evaluation checks nothing: a constant is made by the operations, which keep the
+/// invariant.
+constexpr void assertValid([[maybe_unused]] const BigInt& value) noexcept {
+    if (!std::is_constant_evaluated()) {
+        assert(isValid(value) && "a BigInt that is neither normalised nor full-width positive");
+    }
 }
 
 /// wordCount within 1 to MAX_WORDS and bitLength within -1024 to 1024: the release build's

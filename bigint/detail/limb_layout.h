@@ -4,7 +4,8 @@
 // Copies of whole arrays of a fixed size are used wherever they are correct: for a copy whose
 // length is known only at run time the compiler emits a string instruction or a library call
 // whose start-up costs more than the copy of all 32 words. copyInBlocks is the one place that
-// keeps such copies in vector moves.
+// keeps such copies in vector moves. In constant evaluation, where no object may be read as
+// another type, the words are moved one by one.
 #pragma once
 
 #include "word.h"
@@ -15,12 +16,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace bigint::word {
 
 /// words[0..count) as limbs, least significant first; returns the number of limbs. The top
 /// limb of an odd count of words has a zero high half.
-inline std::uint32_t toLimbs(const Word* words, std::uint32_t count, Limb* limbs) noexcept {
+constexpr std::uint32_t toLimbs(const Word* words, std::uint32_t count, Limb* limbs) noexcept {
     if constexpr (WORDS_PER_LIMB == 1) {
         std::copy_n(words, count, limbs);
         return count;
@@ -37,7 +39,7 @@ inline std::uint32_t toLimbs(const Word* words, std::uint32_t count, Limb* limbs
 }
 
 /// limbs[0..limbCount) as words, WORDS_PER_LIMB words per limb.
-inline void toWords(const Limb* limbs, std::uint32_t limbCount, Word* words) noexcept {
+constexpr void toWords(const Limb* limbs, std::uint32_t limbCount, Word* words) noexcept {
     if constexpr (WORDS_PER_LIMB == 1) {
         std::copy_n(limbs, limbCount, words);
     } else {
@@ -62,11 +64,11 @@ inline void copyInBlocks(void* destination, const void* source, std::size_t byte
 /// moves where a copy of `count` words would become a string instruction. limbs needs room
 /// for the whole array; the limbs from the returned count upward hold whatever the array did.
 template <std::uint32_t ARRAY_WORDS>
-inline std::uint32_t arrayToLimbs(const Word (&array)[ARRAY_WORDS], std::uint32_t count,
-                                  Limb* limbs) noexcept {
+constexpr std::uint32_t arrayToLimbs(const Word (&array)[ARRAY_WORDS], std::uint32_t count,
+                                     Limb* limbs) noexcept {
     static_assert(ARRAY_WORDS % WORDS_PER_LIMB == 0);
     assert(count <= ARRAY_WORDS);
-    if constexpr (std::endian::native == std::endian::little) {
+    if (std::endian::native == std::endian::little && !std::is_constant_evaluated()) {
         copyInBlocks(limbs, array, sizeof array);
         if (WORDS_PER_LIMB > 1 && count % 2 != 0) {
             limbs[count / 2] = array[count - 1]; // the word above is not the number's
@@ -82,16 +84,25 @@ inline std::uint32_t arrayToLimbs(const Word (&array)[ARRAY_WORDS], std::uint32_
 /// or not. One copy of fixed length, as in arrayToLimbs, or for a single limb (a small quotient
 /// or remainder) its own words.
 template <std::uint32_t ARRAY_WORDS>
-inline void limbsToArray(const Limb* limbs, std::uint32_t limbCount,
-                         Word (&array)[ARRAY_WORDS]) noexcept {
+constexpr void limbsToArray(const Limb* limbs, std::uint32_t limbCount,
+                            Word (&array)[ARRAY_WORDS]) noexcept {
     static_assert(ARRAY_WORDS % WORDS_PER_LIMB == 0);
     assert(limbCount * WORDS_PER_LIMB <= ARRAY_WORDS);
-    if (limbCount <= 1) {
-        toWords(limbs, limbCount, array);
-    } else if constexpr (std::endian::native == std::endian::little) {
+    if (limbCount > 1 && std::endian::native == std::endian::little &&
+        !std::is_constant_evaluated()) {
         copyInBlocks(array, limbs, sizeof array);
     } else {
         toWords(limbs, limbCount, array);
+    }
+}
+
+/// The whole of `destination` from source[0..ARRAY_WORDS): copyInBlocks at run time.
+template <std::uint32_t ARRAY_WORDS>
+constexpr void copyWords(Word (&destination)[ARRAY_WORDS], const Word* source) noexcept {
+    if (std::is_constant_evaluated()) {
+        std::copy_n(source, ARRAY_WORDS, destination);
+    } else {
+        copyInBlocks(destination, source, sizeof destination);
     }
 }
 

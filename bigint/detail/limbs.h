@@ -1,5 +1,6 @@
 // Kernels on unsigned numbers held in limbs (see word.h), least significant first: the pieces
-// of multi-limb arithmetic that the specified operations and the value API share.
+// of multi-limb arithmetic that the specified operations and the value API share. Each is
+// usable in constant expressions, where the portable loops stand in for the assembly.
 #pragma once
 
 #include "multiply_chain_x86_64.h"
@@ -17,7 +18,8 @@
 namespace bigint::limbs {
 
 /// Drops the zero limbs (or words) at the top of a[0..used): the count of them in use.
-template <class L> [[nodiscard]] std::uint32_t trimmed(const L* a, std::uint32_t used) noexcept {
+template <class L>
+[[nodiscard]] constexpr std::uint32_t trimmed(const L* a, std::uint32_t used) noexcept {
     while (used > 0 && a[used - 1] == 0) {
         --used;
     }
@@ -26,7 +28,7 @@ template <class L> [[nodiscard]] std::uint32_t trimmed(const L* a, std::uint32_t
 
 /// out[0..n) = a[0..n) + b[0..n) + carry; returns the carry out, 0 or 1. out may be a or b.
 template <class L>
-L addLimbs(const L* a, const L* b, std::uint32_t n, L* out, L carry = 0) noexcept {
+constexpr L addLimbs(const L* a, const L* b, std::uint32_t n, L* out, L carry = 0) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -39,7 +41,7 @@ L addLimbs(const L* a, const L* b, std::uint32_t n, L* out, L carry = 0) noexcep
 
 /// out[0..n) = a[0..n) - b[0..n) - borrow; returns the borrow out, 0 or 1. out may be a or b.
 template <class L>
-L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) noexcept {
+constexpr L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) noexcept {
     for (std::uint32_t i = 0; i < n; ++i) {
         const L difference = static_cast<L>(a[i] - b[i]);
         // A borrow out when b exceeds a, or when the incoming borrow takes a zero difference
@@ -58,8 +60,8 @@ L subtractLimbs(const L* a, const L* b, std::uint32_t n, L* out, L borrow = 0) n
 /// half of zero, which borrows nothing. out and a must not overlap. The portable loop; see
 /// multiplySubtractLimb.
 template <class L>
-[[gnu::noinline]] L multiplySubtractLimbPortable(const L* a, std::uint32_t n, L factor,
-                                                 L* out) noexcept {
+[[gnu::noinline]] constexpr L multiplySubtractLimbPortable(const L* a, std::uint32_t n, L factor,
+                                                           L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     L carry = 0;
@@ -80,7 +82,7 @@ template <class L>
 /// (2^N - 1)^2 + 2 (2^N - 1) = 2^2N - 1 fits the double limb. out and a must not overlap. The
 /// portable loop; see multiplyAccumulateLimb.
 template <class L>
-L multiplyAccumulateLimbPortable(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+constexpr L multiplyAccumulateLimbPortable(const L* a, std::uint32_t n, L factor, L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     L carry = 0;
@@ -94,10 +96,13 @@ L multiplyAccumulateLimbPortable(const L* a, std::uint32_t n, L factor, L* out) 
 
 /// out[0..n) -= a[0..n) * factor, as multiplySubtractLimbPortable, in assembly on x86-64's
 /// 64-bit limbs (multiply_chain_x86_64.h).
-template <class L> L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+template <class L>
+constexpr L multiplySubtractLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
 #if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
     if constexpr (std::is_same_v<L, std::uint64_t>) {
-        return x86_64::multiplySubtract(a, n, factor, out);
+        if (!std::is_constant_evaluated()) {
+            return x86_64::multiplySubtract(a, n, factor, out);
+        }
     }
 #endif
     return multiplySubtractLimbPortable(a, n, factor, out);
@@ -106,10 +111,12 @@ template <class L> L multiplySubtractLimb(const L* a, std::uint32_t n, L factor,
 /// out[0..n) += a[0..n) * factor, as multiplyAccumulateLimbPortable, in assembly on x86-64's
 /// 64-bit limbs (multiply_chain_x86_64.h).
 template <class L>
-L multiplyAccumulateLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
+constexpr L multiplyAccumulateLimb(const L* a, std::uint32_t n, L factor, L* out) noexcept {
 #if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
     if constexpr (std::is_same_v<L, std::uint64_t>) {
-        return x86_64::multiplyAccumulate(a, n, factor, out);
+        if (!std::is_constant_evaluated()) {
+            return x86_64::multiplyAccumulate(a, n, factor, out);
+        }
     }
 #endif
     return multiplyAccumulateLimbPortable(a, n, factor, out);
@@ -191,7 +198,7 @@ private:
 /// floor(u2:u1:u0 / top:second) for top's top bit set and u2:u1 below top:second, as Knuth's
 /// step D3 finds it: the estimate u2:u1 / top by the processor's division, at most two too
 /// large, then lowered while the second limb shows it too large.
-template <class L> L quotientByDivision(L u2, L u1, L u0, L top, L second) noexcept {
+template <class L> constexpr L quotientByDivision(L u2, L u1, L u0, L top, L second) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     constexpr L ALL_ONES = ~L{0};
@@ -226,8 +233,8 @@ template <class L> L quotientByDivision(L u2, L u1, L u0, L top, L second) noexc
 /// the divisor's top two (TwoLimbDivisor): Knuth's test against the second divisor limb made
 /// at once, without its loop; a quotient of one limb makes that test as Knuth does.
 template <class L>
-void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
-                 L* quotient) noexcept {
+constexpr void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
+                           L* quotient) noexcept {
     constexpr int BITS = 8 * sizeof(L);
     constexpr L ALL_ONES = ~L{0};
     if (n == 1) {
@@ -289,7 +296,7 @@ void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
 /// through the zero limbs at the bottom and stops at the first limb that is not zero, which
 /// becomes its own negation; every limb above it is only inverted, with no carry to wait for.
 /// out may be a.
-template <class L> void negateLimbs(const L* a, std::uint32_t n, L* out) noexcept {
+template <class L> constexpr void negateLimbs(const L* a, std::uint32_t n, L* out) noexcept {
     std::uint32_t i = 0;
     while (i < n && a[i] == 0) {
         out[i++] = 0;
@@ -306,7 +313,8 @@ template <class L> void negateLimbs(const L* a, std::uint32_t n, L* out) noexcep
 /// out[0..n) = a[0..n) + carry, a carry limb added into a longer number; returns the carry
 /// out. The carry travels only through the limbs it wraps and stops at the first that does
 /// not; in place (out == a) nothing above that is touched. out may be a.
-template <class L> L incrementLimbs(const L* a, std::uint32_t n, L* out, L carry) noexcept {
+template <class L>
+constexpr L incrementLimbs(const L* a, std::uint32_t n, L* out, L carry) noexcept {
     std::uint32_t i = 0;
     for (; i < n && carry != 0; ++i) {
         out[i] = static_cast<L>(a[i] + carry);
@@ -320,7 +328,8 @@ template <class L> L incrementLimbs(const L* a, std::uint32_t n, L* out, L carry
 
 /// out[0..n) = a[0..n) - borrow, a borrow limb taken from a longer number; returns the borrow
 /// out. out may be a.
-template <class L> L decrementLimbs(const L* a, std::uint32_t n, L* out, L borrow) noexcept {
+template <class L>
+constexpr L decrementLimbs(const L* a, std::uint32_t n, L* out, L borrow) noexcept {
     for (std::uint32_t i = 0; i < n; ++i) {
         const L limb = a[i];
         out[i] = static_cast<L>(limb - borrow);
@@ -332,7 +341,7 @@ template <class L> L decrementLimbs(const L* a, std::uint32_t n, L* out, L borro
 /// out[0..n) = a[0..n) * factor + carry; returns the high limb. (2^N - 1)^2 + (2^N - 1) is
 /// below 2^2N, so each step fits the double limb. out may be a.
 template <class L>
-L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry = 0) noexcept {
+constexpr L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry = 0) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -347,8 +356,8 @@ L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry = 0) noexc
 /// overlap a or b. At up to 16 limbs a side one pass of multiply-accumulate per limb of b
 /// costs less than any splitting.
 template <class L>
-void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
-                        L* out) noexcept {
+constexpr void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
+                                  L* out) noexcept {
     out[na] = multiplyLimb(a, na, b[0], out);
     for (std::uint32_t j = 1; j < nb; ++j) {
         out[na + j] = multiplyAccumulateLimb(a, na, b[j], out + j);
@@ -368,8 +377,8 @@ inline constexpr std::uint32_t KARATSUBA_MAX_LIMBS = 40;
 
 /// out[0..max(na, nb) + 1) = a[0..na) + b[0..nb); returns that length. out may be a or b.
 template <class L>
-std::uint32_t addUnequalLimbs(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
-                              L* out) noexcept {
+constexpr std::uint32_t addUnequalLimbs(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
+                                        L* out) noexcept {
     if (na < nb) {
         std::swap(a, b);
         std::swap(na, nb);
@@ -384,8 +393,8 @@ std::uint32_t addUnequalLimbs(const L* a, std::uint32_t na, const L* b, std::uin
 /// same way down to a shorter factor of fewer than MIN_LIMBS limbs, which a schoolbook pass
 /// multiplies. out must not overlap x or y.
 template <std::uint32_t MIN_LIMBS = KARATSUBA_MIN_LIMBS, class L>
-void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, std::uint32_t m,
-                            L* out) noexcept {
+constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, std::uint32_t m,
+                                      L* out) noexcept {
     // From four limbs on, half is at least 2, so the sums of the parts, of n - half + 1 limbs,
     // are shorter than x: every product of the recursion is smaller than this one.
     static_assert(MIN_LIMBS >= 4, "a split of fewer limbs would not shorten the factors");
@@ -442,7 +451,7 @@ void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, std::uint32
 }
 
 /// -1, 0 or +1 as a[0..n) is below, equal to or above b[0..n).
-template <class L> int compareLimbs(const L* a, const L* b, std::uint32_t n) noexcept {
+template <class L> constexpr int compareLimbs(const L* a, const L* b, std::uint32_t n) noexcept {
     for (std::uint32_t i = n; i-- > 0;) {
         if (a[i] != b[i]) {
             return a[i] < b[i] ? -1 : 1;
@@ -453,7 +462,8 @@ template <class L> int compareLimbs(const L* a, const L* b, std::uint32_t n) noe
 
 /// out[0..n) = a[0..n) * 2^shift with 0 <= shift < N; returns the bits shifted out of the top,
 /// as the low bits of a limb. out may be a, as the limbs are taken from the top down.
-template <class L> L shiftLeftLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept {
+template <class L>
+constexpr L shiftLeftLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept {
     constexpr int BITS = 8 * sizeof(L);
     if (shift == 0) {
         for (std::uint32_t i = n; i-- > 0;) {
@@ -476,7 +486,8 @@ template <class L> L shiftLeftLimbs(const L* a, std::uint32_t n, int shift, L* o
 /// out[0..n) = floor(a[0..n) / 2^shift) with 0 <= shift < N; returns the bits shifted out of
 /// the bottom, in the high bits of a limb. out may be a, as the limbs are taken from the
 /// bottom up.
-template <class L> L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept {
+template <class L>
+constexpr L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept {
     constexpr int BITS = 8 * sizeof(L);
     if (shift == 0) {
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -495,7 +506,7 @@ template <class L> L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* 
 /// out[0..2n) = a[0..n)^2, n at least 1. out must not overlap a. The products a[i] a[j] with
 /// i < j are formed once and doubled, then the squares a[i]^2 are added: about half the
 /// multiplications of multiplySchoolbook(a, n, a, n, out).
-template <class L> void squareLimbs(const L* a, std::uint32_t n, L* out) noexcept {
+template <class L> constexpr void squareLimbs(const L* a, std::uint32_t n, L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     // The sum of a[i] a[j] 2^N(i+j) over i < j lies below 2^N(2n-1): limbs 1 to 2n-2. Row i,
@@ -529,14 +540,15 @@ template <class L> void squareLimbs(const L* a, std::uint32_t n, L* out) noexcep
 }
 
 /// The number of significant bits of a[0..n), whose top limb is not zero (0 when n is 0).
-template <class L> std::uint32_t bitLengthLimbs(const L* a, std::uint32_t n) noexcept {
+template <class L> constexpr std::uint32_t bitLengthLimbs(const L* a, std::uint32_t n) noexcept {
     constexpr std::uint32_t BITS = 8 * sizeof(L);
     return n == 0 ? 0 : BITS * (n - 1) + static_cast<std::uint32_t>(std::bit_width(a[n - 1]));
 }
 
 /// floor(a[0..n) / 2^bit) mod 2^64: the 64 bits of a number from bit `bit` up, with zeros
 /// above its top limb.
-template <class L> std::uint64_t bitsFrom(const L* a, std::uint32_t n, std::uint32_t bit) noexcept {
+template <class L>
+constexpr std::uint64_t bitsFrom(const L* a, std::uint32_t n, std::uint32_t bit) noexcept {
     constexpr std::uint32_t BITS = 8 * sizeof(L);
     std::uint32_t i = bit / BITS;
     if (i >= n) {
@@ -552,7 +564,7 @@ template <class L> std::uint64_t bitsFrom(const L* a, std::uint32_t n, std::uint
 /// -m^-1 mod 2^N for an odd m, the factor of Montgomery's reduction. Newton's iteration
 /// x' = x (2 - m x) doubles the low bits in which x m = 1, and x = m is right in three of them
 /// (every odd square is 1 modulo 8).
-template <class L> L negativeInverseLimb(L m) noexcept {
+template <class L> constexpr L negativeInverseLimb(L m) noexcept {
     assert(m % 2 == 1);
     L inverse = m;
     for (int bits = 3; bits < 8 * static_cast<int>(sizeof(L)); bits *= 2) {
@@ -569,7 +581,7 @@ template <class L> L negativeInverseLimb(L m) noexcept {
 /// so after n such steps t is a multiple of 2^Nn; divided by it, it is below 2m, and one
 /// subtraction of m leaves the residue.
 template <class L>
-void montgomeryReduce(L* t, const L* m, std::uint32_t n, L mInverse, L* out) noexcept {
+constexpr void montgomeryReduce(L* t, const L* m, std::uint32_t n, L mInverse, L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     L pending = 0; // a carry out of limb i + n - 1 that belongs to limb i + n

@@ -32,8 +32,10 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace bigint::operand {
 
@@ -49,7 +51,7 @@ using invariant::storedWords;
 
 /// How many words hold the value with its sign bit: wordsNeeded(), which is wordCount + 1 for
 /// the full-width positive form; at most MAX_WORDS + 1.
-[[nodiscard]] inline std::uint32_t extent(const BigInt& value) noexcept {
+[[nodiscard]] constexpr std::uint32_t extent(const BigInt& value) noexcept {
     const std::uint32_t needed = value.wordsNeeded();
     return needed < MAX_WORDS + 1 ? needed : MAX_WORDS + 1;
 }
@@ -59,27 +61,31 @@ using invariant::storedWords;
 /// operands fits.
 inline constexpr std::uint32_t WORD_ROOM = MAX_WORDS + 2;
 
-/// out[0..WORD_ROOM) = the two's-complement form of the value, extended with its sign fill.
-/// The whole buffer is written whatever the value's size: a fixed number of words costs less
-/// than a loop that has to find out how many to copy.
-void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept;
-
 /// The words of the array that hold the value with its sign bit, the full-width positive form
 /// without it: min(wordsNeeded(), stored words), but 1 for zero, whose word 0 is 0. Without a
 /// branch: bitLength ^ (bitLength >> 31) is n for a positive code n and w - 1 for a negative -w.
-[[nodiscard]] inline std::uint32_t heldWords(const BigInt& value) noexcept {
+[[nodiscard]] constexpr std::uint32_t heldWords(const BigInt& value) noexcept {
     const auto code = static_cast<std::uint32_t>(value.bitLength ^ (value.bitLength >> 31));
     return std::min(code / 32 + 1, operand::storedWords(value));
 }
 
 /// Word i of the two's-complement form of infinite width.
-[[nodiscard]] inline Word wordAt(const BigInt& value, std::uint32_t i) noexcept {
+[[nodiscard]] constexpr Word wordAt(const BigInt& value, std::uint32_t i) noexcept {
     return i < storedWords(value) ? value.words[i] : word::signFill(value.bitLength);
 }
 
 /// An unsigned number below 2^1024 in limbs, least significant first, with one limb of room
 /// to spare (the limb division needs it).
 struct Magnitude {
+    /// Nothing is set at run time. Constant evaluation, which may read no limb that was never
+    /// written, starts from zero: the run-time code may copy or complement limbs above `used`.
+    constexpr Magnitude() noexcept {
+        if (std::is_constant_evaluated()) {
+            std::fill_n(limbs, MAGNITUDE_LIMBS + 1, Limb{0});
+            used = 0;
+        }
+    }
+
     /// The number in limbs[0..used), zeros above it up to limb MAGNITUDE_LIMBS - 1; the limb
     /// to spare is not set.
     Limb limbs[MAGNITUDE_LIMBS + 1];
@@ -87,20 +93,157 @@ struct Magnitude {
     std::uint32_t used;
 };
 
+using limbs::trimmed;
+
+/// Constant evaluation may read no word that was never written, where the run-time code copies
+/// whole buffers, set or not: there a buffer starts cleared. At run time nothing happens.
+template <class T, std::size_t N>
+constexpr void clearInConstantEvaluation(T (&buffer)[N]) noexcept {
+    if (std::is_constant_evaluated()) {
+        std::fill_n(buffer, N, T{0});
+    }
+}
+
+/// out[0..WORD_ROOM) = the two's-complement form of the value, extended with its sign fill.
+constexpr void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept {
+    assertValid(value);
+    // Words above the stored ones are never read: they may never have been written.
+    const std::uint32_t stored = storedWords(value);
+    const Word fill = word::signFill(value.bitLength);
+    for (std::uint32_t i = 0; i < stored; ++i) {
+        out[i] = value.words[i];
+    }
+    for (std::uint32_t i = stored; i < WORD_ROOM; ++i) {
+        out[i] = fill;
+    }
+}
+
+/// readMagnitude; the limbs above the magnitude are cleared when CLEAR_ABOVE.
+template <bool CLEAR_ABOVE>
+constexpr bool readInto(const BigInt& value, Magnitude& magnitude) noexcept {
+    assertValid(value);
+    // The value lies in its first `held` words, with its sign bit (in the full-width positive
+    // form without it); above them it is sign fill, and the array may hold anything.
+    const std::uint32_t held = std::min(extent(value), storedWords(value));
+    const std::uint32_t limbCount = (held + word::WORDS_PER_LIMB - 1) / word::WORDS_PER_LIMB;
+    const bool negative = value.bitLength < 0;
+    if (limbCount <= 1) {
+        // One limb, as most factors and divisors given as built-in integers are: no copy of
+        // the array.
+        Limb limb = 0;
+        if (held != 0) {
+            limb = held == word::WORDS_PER_LIMB
+                       ? static_cast<Limb>(word::loadPair(value.words))
+                       : static_cast<Limb>(
+                             word::join(word::signFill(value.bitLength), value.words[0]));
+        }
+        magnitude.limbs[0] = negative ? static_cast<Limb>(Limb{0} - limb) : limb;
+        magnitude.used = magnitude.limbs[0] != 0 ? 1 : 0;
+        if constexpr (CLEAR_ABOVE) {
+            std::fill_n(magnitude.limbs + 1, MAGNITUDE_LIMBS - 1, Limb{0});
+        }
+        return negative;
+    }
+    // All the words at once; a top limb that takes in a word above `held` gets sign fill there.
+    word::arrayToLimbs(value.words, held, magnitude.limbs);
+    if (held % word::WORDS_PER_LIMB != 0) {
+        magnitude.limbs[limbCount - 1] =
+            word::join(word::signFill(value.bitLength), value.words[held - 1]);
+    }
+    std::uint32_t used = limbCount;
+    if (negative) {
+        // A negative value of `held` words is at least -2^(32 held - 1): its magnitude fits the
+        // same words read as an unsigned number. It is ~x + 1: every limb of the array is
+        // complemented, a loop of fixed length that the compiler vectorises, and the + 1
+        // carries only as far as the limbs of all ones at the bottom, never past the value's
+        // limbs, since x is not zero.
+        for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
+            magnitude.limbs[i] = static_cast<Limb>(~magnitude.limbs[i]);
+        }
+        limbs::incrementLimbs(magnitude.limbs, limbCount, magnitude.limbs, Limb{1});
+    } else {
+        // The size code tells where the top limb lies; the trim below only guards against a
+        // code that does not match the words.
+        constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
+        used = std::min(used,
+                        (static_cast<std::uint32_t>(value.bitLength) + LIMB_BITS - 1) / LIMB_BITS);
+    }
+    magnitude.used = trimmed(magnitude.limbs, used);
+    if constexpr (CLEAR_ABOVE) {
+        // The limbs above hold what the array held above the value: zeros instead. Every limb
+        // is kept or cleared, with no loop bound that depends on the value.
+        for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
+            const Limb limb = magnitude.limbs[i];
+            magnitude.limbs[i] = i < magnitude.used ? limb : 0;
+        }
+    }
+    return negative;
+}
+
 /// |value| into `magnitude`; returns whether the value is negative. Only the words that hold
 /// the value are read and converted, so a small value costs little whatever its wordCount.
-bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept;
+constexpr bool readMagnitude(const BigInt& value, Magnitude& magnitude) noexcept {
+    return readInto<true>(value, magnitude);
+}
 
 /// readMagnitude for the kernels that read no limb above a number's length (multiplySchoolbook,
 /// divideKnuth): the limbs from magnitude.used up to MAGNITUDE_LIMBS - 1 are left holding
 /// anything, which saves clearing them.
-bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept;
-
-using limbs::trimmed;
+constexpr bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noexcept {
+    return readInto<false>(value, magnitude);
+}
 
 /// Sets the fewest words and the size code of a result whose words[0..top] hold a two's-
 /// complement number, top < MAX_WORDS (integer.h).
 using detail::setFewestWords;
+
+/// The bits of a magnitude and the width of the signed value it makes, sign bit included.
+struct Widths {
+    std::uint32_t bits;
+    std::uint32_t width;
+};
+
+/// The widths of the value whose magnitude is limbs[0..used), used >= 1 with a non-zero top
+/// limb; raises capacity overflow where the value does not fit the type.
+constexpr Widths signedWidth(bool negative, const Limb* limbs, std::uint32_t used,
+                             const char* overflow) {
+    constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
+    const Limb top = limbs[used - 1];
+    const std::uint32_t bits = LIMB_BITS * (used - 1) + std::bit_width(top);
+    // -2^k is the one negative value whose width equals its magnitude's bits (k + 1); it
+    // alone reaches 2^1023, as -2^1023. Every other value needs one bit more than its
+    // magnitude has, for the sign.
+    const bool negativePower = negative && (top & (top - 1)) == 0 &&
+                               std::all_of(limbs, limbs + used - 1, [](Limb l) { return l == 0; });
+    const std::uint32_t width = negativePower ? bits : bits + 1;
+    if (width > 32 * MAX_WORDS) {
+        raiseCapacityOverflow(overflow);
+    }
+    return {bits, width};
+}
+
+/// What a magnitude stored with a sign becomes: its limbs in use (0 for zero), its words and its
+/// size code.
+struct StoredShape {
+    std::uint32_t used;
+    std::uint32_t count;
+    std::int32_t code;
+};
+
+/// The shape of -m when `negative`, m otherwise, m = limbs[0..used); capacity overflow, raised
+/// with `overflow`, where the value does not fit.
+constexpr StoredShape shapeOf(bool negative, const Limb* limbs, std::uint32_t used,
+                              const char* overflow) {
+    used = trimmed(limbs, used);
+    if (used == 0) {
+        return {0, 1, 0};
+    }
+    const auto [bits, width] = signedWidth(negative, limbs, used, overflow);
+    // The top word may lie one above the magnitude's limbs (a positive value of 64 bits needs a
+    // third word).
+    return {used, (width + 31) / 32,
+            negative ? -static_cast<std::int32_t>(width) : static_cast<std::int32_t>(bits)};
+}
 
 /// result = -m when `negative`, m otherwise, for m = limbs[0..used) (zero limbs at the top
 /// allowed; -0 is 0). Capacity overflow, raised with the message `overflow` (detail/raise.h), when
@@ -108,15 +251,39 @@ using detail::setFewestWords;
 /// limbs at least, each of which may be read, written or not (a single limb may stand alone):
 /// the words go to the result as one copy of fixed length (see limb_layout.h), and a negative
 /// value is negated on limbs, half the steps of words. The limbs must not lie in `result`.
-void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
-                    const char* overflow);
+constexpr void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
+                              const char* overflow) {
+    const StoredShape shape = shapeOf(negative, limbs, used, overflow);
+    if (shape.used == 0) {
+        result.setInt(0);
+        return;
+    }
+    // The value fits, so used <= MAGNITUDE_LIMBS: one block of MAGNITUDE_LIMBS limbs carries
+    // it, with whatever the buffer holds above, which lands above the result's wordCount.
+    const std::uint32_t written = shape.used * word::WORDS_PER_LIMB;
+    static_assert(sizeof result.words == MAGNITUDE_LIMBS * sizeof(Limb));
+    Word fillAbove = 0;
+    if (negative) {
+        Limb negated[MAGNITUDE_LIMBS];
+        limbs::negateLimbs(limbs, shape.used, negated);
+        word::limbsToArray(negated, shape.used, result.words);
+        fillAbove = word::ALL_ONES; // the magnitude is not zero, so no carry leaves its limbs
+    } else {
+        word::limbsToArray(limbs, shape.used, result.words);
+    }
+    if (shape.count > written) {
+        result.words[written] = fillAbove;
+    }
+    result.wordCount = shape.count;
+    result.bitLength = shape.code;
+}
 
 /// result = the two's-complement number words[0..count), its sign bit 31 of words[count - 1],
 /// 1 <= count <= WORD_ROOM. Capacity overflow when the value lies outside the range. `words`
 /// must be readable up to MAX_WORDS words at least, whatever `count` is, and must not lie in
 /// `result`.
-inline void storeWords(const Word* words, std::uint32_t count, BigInt& result,
-                       const char* overflow) {
+constexpr void storeWords(const Word* words, std::uint32_t count, BigInt& result,
+                          const char* overflow) {
     assert(count >= 1 && count <= WORD_ROOM);
     // Above MAX_WORDS the words must be the sign fill of word MAX_WORDS - 1.
     const Word fill = word::fillOf(words[MAX_WORDS - 1]);
@@ -125,7 +292,7 @@ inline void storeWords(const Word* words, std::uint32_t count, BigInt& result,
             raiseCapacityOverflow(overflow);
         }
     }
-    word::copyInBlocks(result.words, words, sizeof result.words);
+    word::copyWords(result.words, words);
     setFewestWords(result, std::min(count, MAX_WORDS) - 1);
 }
 

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace bigint::word {
 
@@ -70,8 +71,8 @@ constexpr Word multiplyAdd(Word a, Word b, Word& carry) noexcept {
 }
 
 /// Two adjacent words, the lower first, as one double word.
-inline DoubleWord loadPair(const Word* words) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
+constexpr DoubleWord loadPair(const Word* words) noexcept {
+    if (std::endian::native == std::endian::little && !std::is_constant_evaluated()) {
         DoubleWord pair; // the memory layout already is low word, high word
         std::memcpy(&pair, words, sizeof pair);
         return pair;
@@ -81,8 +82,8 @@ inline DoubleWord loadPair(const Word* words) noexcept {
 }
 
 /// Stores a double word as two adjacent words, the lower first.
-inline void storePair(Word* words, DoubleWord pair) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
+constexpr void storePair(Word* words, DoubleWord pair) noexcept {
+    if (std::endian::native == std::endian::little && !std::is_constant_evaluated()) {
         std::memcpy(words, &pair, sizeof pair);
     } else {
         words[0] = low(pair);

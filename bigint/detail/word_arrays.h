@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <type_traits>
 
 namespace bigint::word {
 
@@ -16,13 +17,15 @@ namespace bigint::word {
 /// in and out. With flip = ALL_ONES and carry 1 this adds -b. out may be a or b: each index is
 /// read before it is written. Pairs of words are added as one 64-bit number, which halves the carry
 /// chain; on x86-64 the chain is the processor's own carry flag.
-inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::uint32_t count,
-                       Word carry) noexcept {
+constexpr Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::uint32_t count,
+                          Word carry) noexcept {
     assert(flip == 0 || flip == ALL_ONES);
 #if defined(BIGINT_HAS_CARRY_CHAIN_X86_64)
-    return flip == 0 ? carryChain<false>(a, b, out, count, carry)
-                     : carryChain<true>(a, b, out, count, carry);
-#else
+    if (!std::is_constant_evaluated()) {
+        return flip == 0 ? carryChain<false>(a, b, out, count, carry)
+                         : carryChain<true>(a, b, out, count, carry);
+    }
+#endif
     std::uint32_t i = 0;
     const DoubleWord flipPair = join(flip, flip);
     for (; i + 2 <= count; i += 2) {
@@ -38,7 +41,6 @@ inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::
         out[i] = addWithCarry(a[i], b[i] ^ flip, carry);
     }
     return carry;
-#endif
 }
 /// The sum of two two's-complement numbers over `width` words: a is a[0..countA) extended with
 /// its sign fill fillA, b is b[0..countB) extended with fillB, and b's words and fill are read
@@ -46,9 +48,9 @@ inline Word addVectors(const Word* a, const Word* b, Word flip, Word* out, std::
 /// low `width` words of a + (b ^ flip) + carry to out and returns the word at `width` of the
 /// exact sum, fillA + (fillB ^ flip) + the carry out, which alone decides whether the sum
 /// needs that word. out may be a or b: each index is read before it is written.
-inline Word addSignExtended(const Word* a, std::uint32_t countA, Word fillA, const Word* b,
-                            std::uint32_t countB, Word fillB, Word flip, Word* out,
-                            std::uint32_t width, Word carry) noexcept {
+constexpr Word addSignExtended(const Word* a, std::uint32_t countA, Word fillA, const Word* b,
+                               std::uint32_t countB, Word fillB, Word flip, Word* out,
+                               std::uint32_t width, Word carry) noexcept {
     const std::uint32_t both = std::min({countA, countB, width});
     carry = addVectors(a, b, flip, out, both, carry);
     const Word flippedFillB = fillB ^ flip;
@@ -63,8 +65,8 @@ inline Word addSignExtended(const Word* a, std::uint32_t countA, Word fillA, con
 /// out[0..count) = a[0..count) * factor + carry, word by word from the bottom; returns the
 /// final carry, which is below factor when carry is. out may be a. Where a 128-bit type
 /// exists, pairs of words are multiplied as one 64-bit number: half the steps.
-inline Word multiplyVector(const Word* a, std::uint32_t count, Word factor, Word* out,
-                           Word carry) noexcept {
+constexpr Word multiplyVector(const Word* a, std::uint32_t count, Word factor, Word* out,
+                              Word carry) noexcept {
     std::uint32_t i = 0;
 #if defined(__SIZEOF_INT128__)
     // (2^64 - 1)(2^32 - 1) + (2^32 - 1) < 2^96: the product and carry fit the 128-bit type and

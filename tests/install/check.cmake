@@ -36,9 +36,10 @@ function(check_installed_tree prefix)
       message(FATAL_ERROR "not installed: ${file}")
     endif()
   endforeach()
-  # detail/ holds the library's internal headers; no public header includes them.
-  if(EXISTS ${prefix}/${INCLUDEDIR}/bigint/detail)
-    message(FATAL_ERROR "the internal headers of bigint/detail are installed")
+  # Of detail/, only what the public headers include is installed (the consumer compiles
+  # against them); the decimal writer is the library's own.
+  if(EXISTS ${prefix}/${INCLUDEDIR}/bigint/detail/digits.h)
+    message(FATAL_ERROR "the library's own header bigint/detail/digits.h is installed")
   endif()
   # The package must describe the installed tree alone, never the tree it was built from.
   file(GLOB package_files ${prefix}/${LIBDIR}/cmake/bigint/*.cmake)

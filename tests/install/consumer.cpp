@@ -9,6 +9,10 @@
 
 namespace {
 
+using namespace bigint::literals;
+// The value API in constant expressions, through the installed headers alone.
+static_assert((1_big << 1000) / 3 * 3 + 1 == (1_big << 1000));
+
 int failures = 0;
 
 void expectText(const bigint::BigInt& value, const char* expected, const char* what) {

@@ -1,5 +1,5 @@
 // The value API's arithmetic (operators.h): + - * / %, their assignments, floor division and
-// the comparisons, exact over the whole range -2^1023 .. 2^1023 - 1.
+// abs, exact over the whole range -2^1023 .. 2^1023 - 1, and usable in constant expressions.
 //
 // Every operation reads its operands through operand.h and forms its result in locals or in a
 // fresh object that it returns. An assignment (a += b, a *= b, ...) writes the object assigned
@@ -18,20 +18,25 @@
 //                             divide, then the sign rules.
 //
 // Whether a result lies in the range is decided from the exact result, by operand.h.
-#include <bigint/numeric.h>
-#include <bigint/operators.h>
+#pragma once
 
-#include "detail/limb_layout.h"
-#include "detail/limbs.h"
-#include "detail/operand.h"
-#include "detail/raise.h"
-#include "detail/word.h"
-#include "detail/word_arrays.h"
+#include <bigint/integer.h>
+
+#include "limb_layout.h"
+#include "limbs.h"
+#include "operand.h"
+#include "raise.h"
+#include "word.h"
+#include "word_arrays.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 namespace bigint {
+
+// --- Sums -------------------------------------------------------------------------------------
+
+namespace detail {
 
 using operand::heldWords;
 using operand::Magnitude;
@@ -42,10 +47,6 @@ using word::Limb;
 using word::signFill;
 using word::Word;
 
-// --- Sums -------------------------------------------------------------------------------------
-
-namespace {
-
 /// result = a + b, or a - b = a + ~b + 1 when `subtracting`, in the fewest words. result may be
 /// a or b, as each word is read before it is written. Capacity overflow when the sum leaves the
 /// range; result then holds part of the sum, so an object that must stay untouched is not
@@ -55,8 +56,8 @@ namespace {
 /// over h words each operand is its words read unsigned plus its fill times 2^(32 h), so the sum
 /// is its h words plus (fillA + fillB + carry) 2^(32 h), a factor of -2 to 1 that the one word
 /// `top` holds exactly.
-inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result,
-                    const char* overflow) {
+constexpr void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& result,
+                       const char* overflow) {
     operand::assertValid(a);
     operand::assertValid(b);
     const Word flip = subtracting ? ALL_ONES : 0;
@@ -79,12 +80,12 @@ inline void sumInto(const BigInt& a, const BigInt& b, bool subtracting, BigInt& 
 }
 
 /// The message of a sum or a difference that leaves the range.
-const char* sumOverflow(bool subtracting) noexcept {
+constexpr const char* sumOverflow(bool subtracting) noexcept {
     return subtracting ? detail::DIFFERENCE_OUT_OF_RANGE : detail::SUM_OUT_OF_RANGE;
 }
 
 /// a + b or a - b into a fresh object, which may hold anything when the fault strikes.
-BigInt sum(const BigInt& a, const BigInt& b, bool subtracting) {
+constexpr BigInt sum(const BigInt& a, const BigInt& b, bool subtracting) {
     BigInt result;
     sumInto(a, b, subtracting, result, sumOverflow(subtracting));
     return result;
@@ -93,11 +94,11 @@ BigInt sum(const BigInt& a, const BigInt& b, bool subtracting) {
 /// a += b or a -= b. A sum of operands of fewer than MAX_WORDS words lies in the range, so it is
 /// formed in a itself; a wider one may not, and is formed apart and copied once it is known to
 /// fit.
-BigInt& addTo(BigInt& a, const BigInt& b, bool subtracting) {
+constexpr BigInt& addTo(BigInt& a, const BigInt& b, bool subtracting) {
     if (std::max(heldWords(a), heldWords(b)) == MAX_WORDS) {
         BigInt result;
         sumInto(a, b, subtracting, result, sumOverflow(subtracting));
-        word::copyInBlocks(a.words, result.words, sizeof a.words);
+        word::copyWords(a.words, result.words);
         a.wordCount = result.wordCount;
         a.bitLength = result.bitLength;
         return a;
@@ -106,51 +107,51 @@ BigInt& addTo(BigInt& a, const BigInt& b, bool subtracting) {
     return a;
 }
 
-} // namespace
+} // namespace detail
 
-BigInt operator+(const BigInt& a, const BigInt& b) {
-    return sum(a, b, false);
+constexpr BigInt operator+(const BigInt& a, const BigInt& b) {
+    return detail::sum(a, b, false);
 }
 
-BigInt operator-(const BigInt& a, const BigInt& b) {
-    return sum(a, b, true);
+constexpr BigInt operator-(const BigInt& a, const BigInt& b) {
+    return detail::sum(a, b, true);
 }
 
-BigInt operator-(const BigInt& value) {
+constexpr BigInt operator-(const BigInt& value) {
     // 0 - x: only -(-2^1023) lies outside the range.
     BigInt result;
-    sumInto(BigInt(), value, true, result, detail::NEGATION_OUT_OF_RANGE);
+    detail::sumInto(BigInt(), value, true, result, detail::NEGATION_OUT_OF_RANGE);
     return result;
 }
 
-BigInt operator+(const BigInt& value) {
+constexpr BigInt operator+(const BigInt& value) {
     // x + 0: a copy in the fewest words.
-    return sum(value, BigInt(), false);
+    return detail::sum(value, BigInt(), false);
 }
 
-BigInt& operator+=(BigInt& a, const BigInt& b) {
-    return addTo(a, b, false);
+constexpr BigInt& operator+=(BigInt& a, const BigInt& b) {
+    return detail::addTo(a, b, false);
 }
 
-BigInt& operator-=(BigInt& a, const BigInt& b) {
-    return addTo(a, b, true);
+constexpr BigInt& operator-=(BigInt& a, const BigInt& b) {
+    return detail::addTo(a, b, true);
 }
 
-BigInt& operator++(BigInt& value) {
+constexpr BigInt& operator++(BigInt& value) {
     return value += 1;
 }
 
-BigInt& operator--(BigInt& value) {
+constexpr BigInt& operator--(BigInt& value) {
     return value -= 1;
 }
 
-BigInt operator++(BigInt& value, int) {
+constexpr BigInt operator++(BigInt& value, int) {
     BigInt before(value);
     value += 1;
     return before;
 }
 
-BigInt operator--(BigInt& value, int) {
+constexpr BigInt operator--(BigInt& value, int) {
     BigInt before(value);
     value -= 1;
     return before;
@@ -158,18 +159,18 @@ BigInt operator--(BigInt& value, int) {
 
 // --- Products ---------------------------------------------------------------------------------
 
-namespace {
+namespace detail {
 
 /// |value| lies below 2^32, in word 0 (a value of at most 32 bits, or -2^31 and above): a
 /// factor that multiplies in one pass.
-bool isWordFactor(const BigInt& value) noexcept {
+constexpr bool isWordFactor(const BigInt& value) noexcept {
     return value.bitLength >= -32 && value.bitLength <= 32;
 }
 
 /// result = x * f, for f = ±|f| with |f| < 2^32: one pass of multiplyVector, the kernel of the
 /// specified layer's short multiplication, over the words of |x|, which a non-negative x holds
 /// as they are. result may be x.
-void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& result) {
+constexpr void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& result) {
     operand::assertValid(x);
     const std::uint32_t held = heldWords(x);
     const Word* magnitude = x.words;
@@ -185,6 +186,7 @@ void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& r
     // product of a zero factor is zero, which has no sign.
     negative = negative && factor != 0;
     Word product[WORD_ROOM];
+    operand::clearInConstantEvaluation(product);
     product[held] = word::multiplyVector(magnitude, held, factor, product, 0);
     product[held + 1] = 0;
     if (negative) {
@@ -193,7 +195,7 @@ void multiplyByWord(const BigInt& x, Word factor, bool factorNegative, BigInt& r
     storeWords(product, held + 2, result, detail::PRODUCT_OUT_OF_RANGE);
 }
 
-void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
+constexpr void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
     if (isWordFactor(b) || isWordFactor(a)) {
         const BigInt& factor = isWordFactor(b) ? b : a;
         const BigInt& other = isWordFactor(b) ? a : b;
@@ -218,22 +220,22 @@ void multiplyInto(const BigInt& a, const BigInt& b, BigInt& result) {
                             detail::PRODUCT_OUT_OF_RANGE);
 }
 
-} // namespace
+} // namespace detail
 
-BigInt operator*(const BigInt& a, const BigInt& b) {
+constexpr BigInt operator*(const BigInt& a, const BigInt& b) {
     BigInt result;
-    multiplyInto(a, b, result);
+    detail::multiplyInto(a, b, result);
     return result;
 }
 
-BigInt& operator*=(BigInt& a, const BigInt& b) {
-    multiplyInto(a, b, a);
+constexpr BigInt& operator*=(BigInt& a, const BigInt& b) {
+    detail::multiplyInto(a, b, a);
     return a;
 }
 
 // --- Division ---------------------------------------------------------------------------------
 
-namespace {
+namespace detail {
 
 /// The division of the magnitudes, truncating: |dividend| = quotient * |divisor| + remainder.
 struct MagnitudeDivision {
@@ -251,7 +253,8 @@ struct MagnitudeDivision {
 
 /// Divides the magnitudes with divideKnuth, the kernel of the specified divide. A zero divisor
 /// raises division by zero first; when a handler resumes, `done` is false.
-void divideTruncating(const BigInt& dividend, const BigInt& divisor, MagnitudeDivision& out) {
+constexpr void divideTruncating(const BigInt& dividend, const BigInt& divisor,
+                                MagnitudeDivision& out) {
     Magnitude& d = out.divisor;
     out.divisorNegative = operand::readMagnitudeLimbs(divisor, d);
     if (d.used == 0) {
@@ -272,11 +275,11 @@ void divideTruncating(const BigInt& dividend, const BigInt& divisor, MagnitudeDi
     u.used = d.used; // divideKnuth leaves the remainder in the low limbs
 }
 
-} // namespace
+} // namespace detail
 
-BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
-    MagnitudeDivision division;
-    divideTruncating(dividend, divisor, division);
+constexpr BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
+    detail::MagnitudeDivision division;
+    detail::divideTruncating(dividend, divisor, division);
     BigInt result;
     if (division.done) {
         operand::storeMagnitude(division.dividendNegative != division.divisorNegative,
@@ -286,9 +289,9 @@ BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
     return result;
 }
 
-BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
-    MagnitudeDivision division;
-    divideTruncating(dividend, divisor, division);
+constexpr BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
+    detail::MagnitudeDivision division;
+    detail::divideTruncating(dividend, divisor, division);
     BigInt result;
     if (division.done) {
         operand::storeMagnitude(division.dividendNegative, division.remainder.limbs,
@@ -297,34 +300,35 @@ BigInt operator%(const BigInt& dividend, const BigInt& divisor) {
     return result;
 }
 
-BigInt& operator/=(BigInt& a, const BigInt& b) {
+constexpr BigInt& operator/=(BigInt& a, const BigInt& b) {
     return a = a / b;
 }
 
-BigInt& operator%=(BigInt& a, const BigInt& b) {
+constexpr BigInt& operator%=(BigInt& a, const BigInt& b) {
     return a = a % b;
 }
 
-DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
-    MagnitudeDivision division;
-    divideTruncating(dividend, divisor, division);
+constexpr DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
+    detail::MagnitudeDivision division;
+    detail::divideTruncating(dividend, divisor, division);
     DivisionResult result;
     if (!division.done) {
         return result;
     }
-    Magnitude& r = division.remainder;
+    operand::Magnitude& r = division.remainder;
     const bool mixedSigns = division.dividendNegative != division.divisorNegative;
     r.used = operand::trimmed(r.limbs, r.used);
     if (mixedSigns && r.used != 0) {
         // The truncated quotient -q rounds down to -(q + 1), and the remainder r of the
         // dividend's sign becomes |divisor| - r, of the divisor's sign.
-        Limb* const q = division.quotient;
+        word::Limb* const q = division.quotient;
         // The + 1 stops at the first limb that does not wrap; a carry out of the top becomes a
         // limb above.
-        q[division.quotientUsed] = limbs::incrementLimbs(q, division.quotientUsed, q, Limb{1});
+        q[division.quotientUsed] =
+            limbs::incrementLimbs(q, division.quotientUsed, q, word::Limb{1});
         ++division.quotientUsed;
-        const Magnitude& d = division.divisor;
-        std::fill(r.limbs + r.used, r.limbs + d.used, Limb{0});
+        const operand::Magnitude& d = division.divisor;
+        std::fill(r.limbs + r.used, r.limbs + d.used, word::Limb{0});
         limbs::subtractLimbs(d.limbs, r.limbs, d.used, r.limbs);
         r.used = d.used;
     }
@@ -335,14 +339,19 @@ DivisionResult floorDivide(const BigInt& dividend, const BigInt& divisor) {
     return result;
 }
 
-// --- Comparison -------------------------------------------------------------------------------
+// --- Absolute value ---------------------------------------------------------------------------
 
-BigInt abs(const BigInt& value) {
-    Magnitude m;
+namespace detail {
+
+/// abs (numeric.h).
+constexpr BigInt absoluteValue(const BigInt& value) {
+    operand::Magnitude m;
     operand::readMagnitude(value, m);
     BigInt result;
     operand::storeMagnitude(false, m.limbs, m.used, result, detail::ABS_OUT_OF_RANGE);
     return result;
 }
+
+} // namespace detail
 
 } // namespace bigint
