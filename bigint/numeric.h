@@ -69,7 +69,7 @@ struct ExtendedGcd {
 
 /// base^exponent, with pow(x, 0) = 1 (also for x = 0); a negative exponent raises
 /// std::domain_error.
-[[nodiscard]] BigInt pow(const BigInt& base, std::int64_t exponent);
+[[nodiscard]] constexpr BigInt pow(const BigInt& base, std::int64_t exponent);
 
 /// base^exponent modulo |modulus|, in [0, |modulus|) (as GMP's mpz_powm). A negative exponent
 /// takes the inverse of base: std::domain_error where none exists. A zero modulus is division
@@ -84,3 +84,6 @@ struct ExtendedGcd {
 [[nodiscard]] BigInt isqrt(const BigInt& value);
 
 } // namespace bigint
+
+// The definitions of the functions above that constant expressions can use.
+#include <bigint/detail/power.h>

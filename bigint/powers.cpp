@@ -1,7 +1,8 @@
-// Powers in the value API (numeric.h): pow by repeated squaring, and powMod, which multiplies
+// Powers in the value API (numeric.h): powMod, which multiplies
 // residues in Montgomery's form for an odd modulus, so that no product needs a division, and
 // for an even modulus joins the powers modulo its odd part and modulo its power of two; the
-// exponent is read in sliding windows.
+// exponent is read in sliding windows. pow, usable in constant expressions, is defined in
+// detail/power.h.
 #include <bigint/numeric.h>
 
 #include "detail/limbs.h"
@@ -254,42 +255,8 @@ void powerModuloEven(const Magnitude& m, const Magnitude& base, const Magnitude&
 
 } // namespace
 
-BigInt pow(const BigInt& base, std::int64_t signedExponent) {
-    if (signedExponent < 0) {
-        detail::throwPrototype<std::domain_error, NEGATIVE_EXPONENT>();
-    }
-    const auto exponent = static_cast<std::uint64_t>(signedExponent);
-    Magnitude b;
-    const bool negative = operand::readMagnitude(base, b) && exponent % 2 == 1;
-    if (exponent == 0) {
-        return BigInt(1);
-    }
-    if (b.used == 0) {
-        return BigInt();
-    }
-    // Left to right: the power runs through base^p for the prefixes p of the exponent, none
-    // above the result, so one that reaches 2^1024 is an overflow already (for either sign):
-    // unless |base| is 1, no more than 11 squarings are ever made.
-    Limb power[PRODUCT_LIMBS] = {};
-    Limb next[PRODUCT_LIMBS];
-    std::copy_n(b.limbs, b.used, power);
-    std::uint32_t used = b.used;
-    auto keep = [&](std::uint32_t limbCount) {
-        used = trimmed(next, limbCount);
-        if (used > MAGNITUDE_LIMBS) {
-            raiseCapacityOverflow(detail::POW_OUT_OF_RANGE);
-        }
-        std::copy_n(next, used, power);
-    };
-    for (int i = static_cast<int>(std::bit_width(exponent)) - 2; i >= 0; --i) {
-        limbs::squareLimbs(power, used, next);
-        keep(2 * used);
-        if (((exponent >> i) & 1) != 0) {
-            limbs::multiplySchoolbook(power, used, b.limbs, b.used, next);
-            keep(used + b.used);
-        }
-    }
-    return stored(negative, power, used, detail::POW_OUT_OF_RANGE);
+void detail::throwNegativeExponent() {
+    throwPrototype<std::domain_error, NEGATIVE_EXPONENT>();
 }
 
 BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus) {

@@ -25,25 +25,26 @@ inline constexpr char NO_INVERSE[] =
     "bigint: inverseMod, powMod: the value has no inverse modulo the modulus";
 
 /// -1, 0 or +1 as a is below, equal to or above b.
-inline int compareMagnitudes(const Magnitude& a, const Magnitude& b) noexcept {
+constexpr int compareMagnitudes(const Magnitude& a, const Magnitude& b) noexcept {
     if (a.used != b.used) {
         return a.used < b.used ? -1 : 1;
     }
     return limbs::compareLimbs(a.limbs, b.limbs, a.used);
 }
 
-inline bool isOne(const Magnitude& m) noexcept {
+constexpr bool isOne(const Magnitude& m) noexcept {
     return m.used == 1 && m.limbs[0] == 1;
 }
 
 /// value = `limb`.
-inline void setLimb(Magnitude& value, Limb limb) noexcept {
+constexpr void setLimb(Magnitude& value, Limb limb) noexcept {
     std::fill_n(value.limbs, MAGNITUDE_LIMBS + 1, Limb{0});
     value.limbs[0] = limb;
     value.used = limb != 0 ? 1 : 0;
 }
 
-inline BigInt stored(bool negative, const Limb* limbs, std::uint32_t used, const char* overflow) {
+constexpr BigInt stored(bool negative, const Limb* limbs, std::uint32_t used,
+                        const char* overflow) {
     BigInt result;
     operand::storeMagnitude(negative, limbs, used, result, overflow);
     return result;
@@ -51,8 +52,8 @@ inline BigInt stored(bool negative, const Limb* limbs, std::uint32_t used, const
 
 /// The quotient of `dividend` (at most 2 MAGNITUDE_LIMBS limbs, overwritten by the remainder)
 /// and a non-zero `divisor`, trimmed, in quotient[0..).
-inline std::uint32_t quotientOf(Limb* dividend, std::uint32_t length, const Magnitude& divisor,
-                                Limb* quotient) noexcept {
+constexpr std::uint32_t quotientOf(Limb* dividend, std::uint32_t length, const Magnitude& divisor,
+                                   Limb* quotient) noexcept {
     length = trimmed(dividend, length);
     if (length < divisor.used) {
         return 0;
@@ -62,7 +63,7 @@ inline std::uint32_t quotientOf(Limb* dividend, std::uint32_t length, const Magn
 }
 
 /// value modulo m, in [0, m), for m > 0, zero-filled above its used limbs.
-inline void residue(const BigInt& value, const Magnitude& m, Magnitude& result) noexcept {
+constexpr void residue(const BigInt& value, const Magnitude& m, Magnitude& result) noexcept {
     const bool negative = operand::readMagnitude(value, result);
     if (result.used >= m.used) {
         Limb quotient[MAGNITUDE_LIMBS + 1];

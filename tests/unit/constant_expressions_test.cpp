@@ -23,6 +23,8 @@ static_assert(MAX + MIN == -1 && -MAX - 1 == MIN && MIN / MAX == -1 && MIN % MAX
 static_assert(~MIN == MAX && (MIN >> 1022) == -2 && (MAX >> 2000) == 0 && (MIN >> 2000) == -1);
 static_assert((MAX & -256) + 255 == MAX && (MIN | 1) == MIN + 1 && (MAX ^ MIN) == -1);
 static_assert(abs(MIN + 1) == MAX && abs(-5_big) == 5);
+static_assert(pow(3_big, 600) / pow(3_big, 599) == 3 && pow(-2_big, 1023) == MIN &&
+              pow(-1_big, (1LL << 62) + 1) == -1 && pow(0_big, 0) == 1);
 static_assert(-7_big / 2 == -3 && -7_big % 2 == -1 && floorDivide(-7_big, 2).quotient == -4 &&
               floorDivide(-7_big, 2).remainder == 1);
 static_assert([] {
@@ -64,7 +66,7 @@ struct Sizes {
 constexpr Sizes SIZES[] = {{1, 1},       {31, 32},     {64, 63},   {65, 64},   {100, 33},
                            {511, 500},   {1000, 22},   {700, 300}, {1022, 1},  {990, 500},
                            {1022, 1000}, {1023, 1023}, {1023, 64}, {128, 127}, {0, 17}};
-constexpr int OPS = 12;
+constexpr int OPS = 13;
 constexpr int SIGNS = 4;
 
 /// Every operation on one pair of sizes with every choice of signs.
@@ -90,6 +92,7 @@ constexpr std::array<BigInt, SIGNS * OPS> results(std::uint64_t seed, Sizes size
         row[9] = abs(sizes.a < 1023 ? a : b);
         row[10] = sizes.a < 1023 ? -a : ~a;
         row[11] = (a >> 3) * 7 / (sizes.b < 3 ? 1 : 5);
+        row[12] = pow(b, sizes.b == 0 ? 5 : 1022 / sizes.b); // below 2^1022 in magnitude
     }
     return out;
 }
