@@ -20,7 +20,7 @@ namespace bigint {
 }
 
 /// The greatest common divisor of |a| and |b|: never negative, and gcd(0, 0) = 0.
-[[nodiscard]] BigInt gcd(const BigInt& a, const BigInt& b);
+[[nodiscard]] constexpr BigInt gcd(const BigInt& a, const BigInt& b);
 
 /// The least common multiple of |a| and |b|: never negative, and 0 when either is 0.
 [[nodiscard]] BigInt lcm(const BigInt& a, const BigInt& b);
@@ -33,14 +33,14 @@ namespace bigint {
 // makes it less specialised than std::gcd, so gcd(12, 8) under `using namespace std` stays
 // std::gcd's int.
 
-template <IntegerValue T> [[nodiscard]] BigInt gcd(const BigInt& a, T b) {
+template <IntegerValue T> [[nodiscard]] constexpr BigInt gcd(const BigInt& a, T b) {
     return gcd(a, BigInt(b));
 }
-template <IntegerValue T> [[nodiscard]] BigInt gcd(T a, const BigInt& b) {
+template <IntegerValue T> [[nodiscard]] constexpr BigInt gcd(T a, const BigInt& b) {
     return gcd(BigInt(a), b);
 }
 template <IntegerValue T, IntegerValue U, class... None>
-requires(sizeof...(None) == 0) [[nodiscard]] BigInt gcd(T a, U b, None...) {
+requires(sizeof...(None) == 0) [[nodiscard]] constexpr BigInt gcd(T a, U b, None...) {
     return gcd(BigInt(a), BigInt(b));
 }
 template <IntegerValue T> [[nodiscard]] BigInt lcm(const BigInt& a, T b) {
@@ -81,9 +81,11 @@ struct ExtendedGcd {
 [[nodiscard]] BigInt inverseMod(const BigInt& a, const BigInt& modulus);
 
 /// floor(sqrt(value)); a negative value raises std::domain_error.
-[[nodiscard]] BigInt isqrt(const BigInt& value);
+[[nodiscard]] constexpr BigInt isqrt(const BigInt& value);
 
 } // namespace bigint
 
 // The definitions of the functions above that constant expressions can use.
+#include <bigint/detail/gcd.h>
 #include <bigint/detail/power.h>
+#include <bigint/detail/roots.h>

@@ -77,9 +77,6 @@ constexpr void residue(const BigInt& value, const Magnitude& m, Magnitude& resul
     }
 }
 
-/// The gcd of two magnitudes, by Lehmer's algorithm.
-void gcdOf(const Magnitude& a, const Magnitude& b, Magnitude& result) noexcept;
-
 /// The x in [0, m) with r x = 1 modulo m, for r in [0, m); false when there is none.
 bool invert(const Magnitude& r, const Magnitude& m, Magnitude& inverse) noexcept;
 

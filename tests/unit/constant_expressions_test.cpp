@@ -23,6 +23,12 @@ static_assert(MAX + MIN == -1 && -MAX - 1 == MIN && MIN / MAX == -1 && MIN % MAX
 static_assert(~MIN == MAX && (MIN >> 1022) == -2 && (MAX >> 2000) == 0 && (MIN >> 2000) == -1);
 static_assert((MAX & -256) + 255 == MAX && (MIN | 1) == MIN + 1 && (MAX ^ MIN) == -1);
 static_assert(abs(MIN + 1) == MAX && abs(-5_big) == 5);
+static_assert(gcd(pow(6_big, 300), pow(10_big, 200)) == pow(2_big, 200) && gcd(MIN, 6) == 2 &&
+              gcd(MAX, MAX - 1) == 1 && bigint::gcd(0, 0) == 0 && gcd(-12, 18_big) == 6);
+// r = isqrt(x) is the r with r^2 <= x < (r + 1)^2, that is 0 <= x - r^2 <= 2r.
+constexpr BigInt ROOT = isqrt(MAX);
+static_assert(MAX - ROOT * ROOT >= 0 && MAX - ROOT * ROOT <= 2 * ROOT);
+static_assert(isqrt(pow(10_big, 300) - 1) == pow(10_big, 150) - 1 && isqrt(0_big) == 0);
 static_assert(pow(3_big, 600) / pow(3_big, 599) == 3 && pow(-2_big, 1023) == MIN &&
               pow(-1_big, (1LL << 62) + 1) == -1 && pow(0_big, 0) == 1);
 static_assert(-7_big / 2 == -3 && -7_big % 2 == -1 && floorDivide(-7_big, 2).quotient == -4 &&
@@ -66,7 +72,7 @@ struct Sizes {
 constexpr Sizes SIZES[] = {{1, 1},       {31, 32},     {64, 63},   {65, 64},   {100, 33},
                            {511, 500},   {1000, 22},   {700, 300}, {1022, 1},  {990, 500},
                            {1022, 1000}, {1023, 1023}, {1023, 64}, {128, 127}, {0, 17}};
-constexpr int OPS = 13;
+constexpr int OPS = 15;
 constexpr int SIGNS = 4;
 
 /// Every operation on one pair of sizes with every choice of signs.
@@ -93,6 +99,8 @@ constexpr std::array<BigInt, SIGNS * OPS> results(std::uint64_t seed, Sizes size
         row[10] = sizes.a < 1023 ? -a : ~a;
         row[11] = (a >> 3) * 7 / (sizes.b < 3 ? 1 : 5);
         row[12] = pow(b, sizes.b == 0 ? 5 : 1022 / sizes.b); // below 2^1022 in magnitude
+        row[13] = gcd(a, b) ^ gcd(a % 1000000007, b);
+        row[14] = isqrt(a < 0 ? ~a : a);
     }
     return out;
 }
