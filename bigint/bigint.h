@@ -14,6 +14,11 @@
 // results in the fewest words. Use the value API for computing; use the specified layer where
 // its shapes and limits are what you need (the euclid program does).
 //
+// The value API's arithmetic, comparisons, abs, gcd, pow and isqrt are constexpr: in a constant
+// expression the kernels' portable loops run where a program at run time takes the assembly,
+// and a result outside the range or a zero divisor is a compile error. Their definitions, with
+// the kernels, are in the headers of bigint/detail/, which are the library's own.
+//
 // This header includes all of them:
 //
 //   integer.h       the type, its representation and the specified layer's calls, its
