@@ -179,7 +179,7 @@ BigInt isqrt(const BigInt& value) {
     Limb root[N / 2 + 1];
     Limb remainder[N / 2 + 1];
     squareRootRemainder(normalised, n, root, remainder);
-    Limb shifted[N / 2 + 1];
+    Limb shifted[N]; // stored() reads a whole magnitude's limbs
     const std::uint32_t rootLimbs = shiftedDown(root, n, shift, shifted);
     return stored(false, shifted, rootLimbs, detail::ROOT_OUT_OF_RANGE);
 }
