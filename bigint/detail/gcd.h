@@ -29,12 +29,13 @@ namespace operand {
 // c u - d v) for k odd, with a, b, c, d >= 0. Each step's quotient q is checked against the
 // bits that x and y left out: the true quotient lies between the quotients of the lowest and
 // the highest values that u and v can have below their top bits, and a step is taken only when
-// both are q. For k even these are (x - b) / (y + d) and (x + a) / (y - c); with q the second
-// one and r its remainder, the first is q as well exactly when r >= c' + d', the entries that
-// the step makes (c' = a + q c, d' = b + q d); for k odd, a and b and c and d trade places.
-// In words: the next remainder x - q y is at least the entry d' (for k odd, c'). As an entry
-// times the remainder before it stays below x < 2^62, the steps stop of themselves with
-// entries near 2^31; a step that would reach 2^31 is refused as well, so the entries fit a
+// both are q. For k even these are (x - b) / (y + d) and (x + a) / (y - c). Jebelean's test
+// ("Improving the multiprecision Euclidean algorithm", 1993) takes q and r from x / y itself:
+// the first quotient is q when r >= d', the entry that the step makes (d' = b + q d), and the
+// second one is when y - r >= c' + c (c' = a + q c); for k odd, a and b and c and d trade
+// places. So each step waits on one division alone, which gives q and the next remainder r.
+// As an entry times the remainder before it stays below x < 2^62, the steps stop of themselves
+// with entries near 2^31; a step that would reach 2^31 is refused as well, so the entries fit a
 // limb of 32 bits and q c, q d fit 64 bits.
 //
 // When the numbers themselves fit the 62 bits, x and y are exact and every quotient is right;
@@ -66,34 +67,30 @@ constexpr Steps stepsOnTopBits(std::uint64_t x, std::uint64_t y, bool exact) noe
     // them by x, below 2^62, and by what fits a limb.
     const std::uint64_t limit = exact ? std::uint64_t{~Limb{0}} : (std::uint64_t{1} << 31) - 1;
     Steps m{1, 0, 0, 1, 0};
-    while (true) {
-        const bool odd = m.steps % 2 == 1;
-        std::uint64_t numerator = x;
-        std::uint64_t denominator = y;
-        if (!exact) {
-            const std::uint64_t below = odd ? m.d : m.c;
-            if (y <= below) {
-                break;
-            }
-            numerator = x + (odd ? m.b : m.a);
-            denominator = y - below;
-        } else if (y == 0) {
-            break;
-        }
-        const std::uint64_t q = numerator / denominator;
+    while (y != 0) {
+        // One division gives the quotient and the next remainder, so that a step waits on
+        // nothing but the division before it.
+        const std::uint64_t q = x / y;
+        const std::uint64_t r = x % y;
         // d >= 1, so d' >= q: a larger q would make too large an entry (and could overflow).
         if (q > limit) {
             break;
         }
         const std::uint64_t c = m.a + q * m.c;
         const std::uint64_t d = m.b + q * m.d;
-        if (std::max(c, d) > limit || (!exact && numerator - q * denominator < c + d)) {
+        if (std::max(c, d) > limit) {
             break;
         }
+        if (!exact) {
+            // Jebelean's test (above).
+            const bool odd = m.steps % 2 == 1;
+            if (r < (odd ? c : d) || y - r < (odd ? d + m.d : c + m.c)) {
+                break;
+            }
+        }
         m = {m.c, m.d, c, d, m.steps + 1};
-        const std::uint64_t next = x - q * y;
         x = y;
-        y = next;
+        y = r;
     }
     return m;
 }

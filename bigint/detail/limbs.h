@@ -580,13 +580,25 @@ template <class L> constexpr L negativeInverseLimb(L m) noexcept {
 /// Adding q m 2^Ni with q = t[i] mInverse mod 2^N clears limb i without changing t modulo m,
 /// so after n such steps t is a multiple of 2^Nn; divided by it, it is below 2m, and one
 /// subtraction of m leaves the residue.
+///
+/// Each step's factor is found before the step before it runs, from the limb that step leaves
+/// at i + 1: t[i + 1] plus the low half of q m[1], the high half of q m[0] and the carry out
+/// of limb i, modulo 2^N. The low half of t[i] + q m[0] is zero, so that carry is 1 exactly
+/// when t[i] is not. The next row then need not wait for this one to store that limb.
 template <class L>
 constexpr void montgomeryReduce(L* t, const L* m, std::uint32_t n, L mInverse, L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     L pending = 0; // a carry out of limb i + n - 1 that belongs to limb i + n
+    auto next = static_cast<L>(t[0] * mInverse);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const auto q = static_cast<L>(t[i] * mInverse);
+        const L q = next;
+        if (i + 1 < n) {
+            const auto highOfFirst = static_cast<L>((Double{q} * m[0]) >> BITS);
+            const auto limb = static_cast<L>(t[i + 1] + static_cast<L>(q * m[1]) + highOfFirst +
+                                             (t[i] != 0 ? 1 : 0));
+            next = static_cast<L>(limb * mInverse);
+        }
         const L high = multiplyAccumulateLimb(m, n, q, t + i);
         const Double sum = Double{t[i + n]} + high + pending;
         t[i + n] = static_cast<L>(sum);

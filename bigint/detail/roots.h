@@ -1,5 +1,6 @@
 // The integer square root of the value API (numeric.h), usable in constant expressions:
-// Newton's iteration with doubling precision, from the root of the top 64 bits.
+// Zimmermann's "Karatsuba square root", the root and remainder of the top half found first, then
+// the low half of the root from one division of half the size.
 #pragma once
 
 #include <bigint/integer.h>
@@ -54,10 +55,6 @@ constexpr std::uint64_t squareRootOfWord(std::uint64_t x) noexcept {
     return root;
 }
 
-/// Bits of precision kept beyond half of the next stage's: the error of each stage, squared
-/// by Newton's step, then falls well below one unit of the next.
-inline constexpr std::uint32_t GUARD_BITS = 4;
-
 /// out = floor(a[0..n) / 2^bit); returns its limbs, trimmed. out may not be a.
 constexpr std::uint32_t shiftedDown(const Limb* a, std::uint32_t n, std::uint32_t bit,
                                     Limb* out) noexcept {
@@ -79,6 +76,108 @@ constexpr std::uint32_t shiftedUp(const Limb* a, std::uint32_t n, std::uint32_t 
     return trimmed(out, skipped + n + 1);
 }
 
+// Zimmermann's step ("Karatsuba Square Root", INRIA report 3805, 1999). Write a number of 2n
+// limbs, normalised so that its top limb is at least 2^(N - 2), in the base B = 2^(N l) with
+// l = floor(n / 2) and h = n - l as
+//     a = top B^2 + a1 B + a0,   top of 2h limbs (normalised like a), a1 and a0 of l limbs.
+// From the root s' of top and its remainder r' = top - s'^2 (at most 2 s'),
+//     q, u = (r' B + a1) divided by 2 s',   s = s' B + q,   r = u B + a0 - q^2,
+// and s is the root of a, or one above it, which r < 0 shows: then s - 1 is the root and
+// r + 2 s - 1 its remainder. The quotient q is at most B.
+
+/// The step on two limbs hi:lo, hi >= 2^(N - 2), in the base B = 2^(N/2): the root of hi from
+/// the double's, and one division of a double limb. Sets root and returns hi:lo - root^2,
+/// which may exceed a limb by one bit.
+template <class L>
+constexpr typename word::Wider<L>::type squareRootRemainderOfTwoLimbs(L hi, L lo,
+                                                                      L& root) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int HALF = 4 * sizeof(L);
+    constexpr L LOW_HALF = static_cast<L>((L{1} << HALF) - 1);
+    assert(hi >> (2 * HALF - 2) != 0);
+    const auto top = static_cast<L>(squareRootOfWord(hi));
+    const auto topRemainder = static_cast<L>(hi - top * top); // at most 2 top, below 2^(HALF+1)
+    const Double dividend = (Double{topRemainder} << HALF) | (lo >> HALF);
+    const Double twiceTop = Double{top} << 1;
+    const Double q = dividend / twiceTop;
+    const Double u = dividend % twiceTop;
+    Double s = (Double{top} << HALF) + q;
+    const Double partial = (u << HALF) | (lo & LOW_HALF);
+    const Double qSquared = q * q;
+    if (partial >= qSquared) {
+        root = static_cast<L>(s);
+        return partial - qSquared;
+    }
+    --s;
+    root = static_cast<L>(s);
+    return partial + 2 * s + 1 - qSquared;
+}
+
+/// s[0..n) = floor(sqrt(a[0..2n))) and r[0..n] = a - s^2, whose top limb r[n] is 0 or 1; the
+/// top limb of a is at least 2^(N - 2), so that the top limb of s has its top bit set. The
+/// step above, recursively: the root of the top half is the top half of s.
+template <class L>
+constexpr void squareRootRemainder(const L* a, std::uint32_t n, L* s, L* r) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    assert(n >= 1 && a[2 * n - 1] >> (BITS - 2) != 0);
+    if (n == 1) {
+        const Double remainder = squareRootRemainderOfTwoLimbs(a[1], a[0], s[0]);
+        r[0] = static_cast<L>(remainder);
+        r[1] = static_cast<L>(remainder >> BITS);
+        return;
+    }
+    constexpr std::uint32_t MOST = MAGNITUDE_LIMBS; // n is at most half of it, with room
+    const std::uint32_t l = n / 2;
+    const std::uint32_t h = n - l;
+
+    // s' and r', into the top of s and the top of the dividend r' B + a1.
+    L* const topRoot = s + l;
+    L dividend[MOST + 2];
+    squareRootRemainder(a + 2 * l, h, topRoot, dividend + l);
+    std::copy(a + l, a + 2 * l, dividend);
+
+    // q and u from dividing by s' instead of 2 s', whose divisor is normalised already: with
+    // (r' B + a1) = q' s' + u', q = floor(q' / 2) and u = u' + s' when q' is odd.
+    const std::uint32_t dividendLimbs = dividend[n] != 0 ? n + 1 : n;
+    L quotient[MOST + 2];
+    quotient[l + 1] = 0;
+    limbs::divideKnuth(dividend, dividendLimbs, topRoot, h, quotient);
+    L uTop = 0;
+    if (quotient[0] % 2 == 1) {
+        uTop = limbs::addLimbs(dividend, topRoot, h, dividend);
+    }
+    limbs::shiftRightLimbs(quotient, l + 2, 1, quotient);
+    const L qTop = quotient[l]; // q = B exactly when it is 1
+
+    // s = s' B + q; s is B^n, one past n limbs, only when the correction below takes it back.
+    std::copy(quotient, quotient + l, s);
+    [[maybe_unused]] const L sCarry = limbs::incrementLimbs(topRoot, h, topRoot, qTop);
+
+    // r = u B + a0 - q^2, over n + 1 limbs in two's complement.
+    std::copy(a, a + l, r);
+    std::copy(dividend, dividend + h, r + l);
+    r[n] = uTop;
+    if (qTop != 0) {
+        limbs::decrementLimbs(r + 2 * l, n + 1 - 2 * l, r + 2 * l, L{1});
+    } else {
+        L square[MOST];
+        limbs::squareLimbs(quotient, l, square);
+        const L borrow = limbs::subtractLimbs(r, square, 2 * l, r);
+        limbs::decrementLimbs(r + 2 * l, n + 1 - 2 * l, r + 2 * l, borrow);
+    }
+    if (r[n] >> (BITS - 1) != 0) {
+        // s - 1 and r + 2 (s - 1) + 1.
+        [[maybe_unused]] const L borrow = limbs::decrementLimbs(s, n, s, L{1});
+        assert(borrow == sCarry);
+        r[n] = static_cast<L>(r[n] + limbs::addLimbs(r, s, n, r, L{1}));
+        r[n] = static_cast<L>(r[n] + limbs::addLimbs(r, s, n, r));
+    } else {
+        assert(sCarry == 0);
+    }
+    assert(r[n] <= 1);
+}
+
 } // namespace detail
 
 constexpr BigInt isqrt(const BigInt& value) {
@@ -90,65 +189,19 @@ constexpr BigInt isqrt(const BigInt& value) {
     if (x.used == 0) {
         return BigInt();
     }
-    // The root has rootBits bits. A stage of precision p finds the root of x / 4^(rootBits - p),
-    // the top 2p bits of x or so, to within a unit or two; Newton's step from it, scaled to the
-    // next stage, squares its relative error, so each stage may have almost twice the bits of
-    // the one before. The stages, from the full root down to the first, which is the root of
-    // at most 64 bits:
-    const std::uint32_t bits = limbs::bitLengthLimbs(x.limbs, x.used);
-    const std::uint32_t rootBits = (bits + 1) / 2;
-    std::uint32_t precisions[16];
-    std::uint32_t stages = 0;
-    std::uint32_t precision = rootBits;
-    while (precision > 32) {
-        precisions[stages++] = precision;
-        precision = precision / 2 + GUARD_BITS;
-    }
-    std::uint32_t scale = rootBits - precision; // the root found is that of x / 4^scale
-    const std::uint64_t start = squareRootOfWord(limbs::bitsFrom(x.limbs, x.used, 2 * scale));
-
+    // Shifted left by an even number of bits 2c to 2n limbs with one of the top two bits set,
+    // x 4^c has the root floor(sqrt(x)) 2^c plus less than 2^c: shifted back, the root of x.
     constexpr std::uint32_t N = MAGNITUDE_LIMBS;
-    constexpr std::uint32_t START_LIMBS = 64 / LIMB_BITS;
-    Limb root[N + 1] = {};
-    for (std::uint32_t i = 0; i < START_LIMBS; ++i) {
-        root[i] = static_cast<Limb>(start >> (LIMB_BITS * i));
-    }
-    std::uint32_t rootLimbs = trimmed(root, START_LIMBS);
-    while (stages > 0) {
-        // Newton's step root' = (r + X / r) / 2 on X = x / 4^nextScale from r, the last root
-        // scaled to it. For any r > 0 the step gives at least floor(sqrt(X)): from above or
-        // below, the arithmetic mean of r and X / r is at least their geometric mean.
-        const std::uint32_t nextScale = rootBits - precisions[--stages];
-        Limb scaled[N + 1];
-        const std::uint32_t scaledLimbs = shiftedUp(root, rootLimbs, scale - nextScale, scaled);
-        Limb dividend[N + 1];
-        const std::uint32_t dividendLimbs = shiftedDown(x.limbs, x.used, 2 * nextScale, dividend);
-        Limb quotient[N + 1];
-        std::uint32_t quotientLimbs = 0;
-        if (dividendLimbs >= scaledLimbs) {
-            limbs::divideKnuth(dividend, dividendLimbs, scaled, scaledLimbs, quotient);
-            quotientLimbs = dividendLimbs - scaledLimbs + 1;
-        }
-        const std::uint32_t sumLimbs =
-            limbs::addUnequalLimbs(scaled, scaledLimbs, quotient, quotientLimbs, root);
-        limbs::shiftRightLimbs(root, sumLimbs, 1, root);
-        rootLimbs = trimmed(root, sumLimbs);
-        scale = nextScale;
-    }
-
-    // Now root >= floor(sqrt(x)), and above it by a unit or two at most.
-    while (true) {
-        Limb square[2 * N];
-        limbs::squareLimbs(root, rootLimbs, square);
-        const std::uint32_t squareLimbs = trimmed(square, 2 * rootLimbs);
-        if (squareLimbs < x.used ||
-            (squareLimbs == x.used && limbs::compareLimbs(square, x.limbs, x.used) <= 0)) {
-            break;
-        }
-        limbs::decrementLimbs(root, rootLimbs, root, Limb{1});
-        rootLimbs = trimmed(root, rootLimbs);
-    }
-    return stored(false, root, rootLimbs, detail::ROOT_OUT_OF_RANGE);
+    const std::uint32_t n = (x.used + 1) / 2;
+    const std::uint32_t shift = (2 * n * LIMB_BITS - limbs::bitLengthLimbs(x.limbs, x.used)) / 2;
+    Limb normalised[N + 2];
+    shiftedUp(x.limbs, x.used, 2 * shift, normalised);
+    Limb root[N / 2 + 1];
+    Limb remainder[N / 2 + 1];
+    squareRootRemainder(normalised, n, root, remainder);
+    Limb shifted[N]; // stored() reads a whole magnitude's limbs
+    const std::uint32_t rootLimbs = shiftedDown(root, n, shift, shifted);
+    return stored(false, shifted, rootLimbs, detail::ROOT_OUT_OF_RANGE);
 }
 
 } // namespace bigint

@@ -57,6 +57,11 @@ template <class L> void checkKernels(std::uint64_t seed) {
         const L inverse = limbs::negativeInverseLimb(m[0]);
         EXPECT_EQ(static_cast<L>(inverse * m[0]), static_cast<L>(~L{0})); // -1 modulo 2^N
         mpz_class vt = (valueOf(randomLimbs<L>(engine, 2 * n)) % (vm * power<L>(n)));
+        if (round % 3 == 0) {
+            // Zero limbs at the bottom: steps whose factor is zero and carries nothing.
+            const auto zeros = static_cast<std::uint32_t>(engine() % (n + 1));
+            vt -= vt % power<L>(zeros);
+        }
         std::vector<L> t(2 * n);
         std::size_t written = 0;
         mpz_export(t.data(), &written, -1, sizeof(L), 0, 0, vt.get_mpz_t());
