@@ -10,7 +10,6 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -132,6 +131,14 @@ public:
 
     /// floor(u2:u1:u0 / d1:d0), for u2:u1 below d1:d0.
     [[nodiscard]] constexpr L quotient(L u2, L u1, L u0) const noexcept {
+        L r1;
+        L r0;
+        return divide(u2, u1, u0, r1, r0);
+    }
+
+    /// floor(u2:u1:u0 / d1:d0), for u2:u1 below d1:d0; writes the remainder, below d1:d0, to
+    /// r1:r0.
+    constexpr L divide(L u2, L u1, L u0, L& r1, L& r0) const noexcept {
         assert(((Double{u2} << BITS) | u1) < d_);
         // An estimate from the top limb and the reciprocal, whose remainder is then formed
         // modulo 2^2N: it is right, one too large (which the remainder's sign, read against the
@@ -139,8 +146,8 @@ public:
         const Double estimate = Double{v_} * u2 + ((Double{u2} << BITS) | u1);
         auto q = static_cast<L>(estimate >> BITS);
         const auto q0 = static_cast<L>(estimate);
-        const auto r1 = static_cast<L>(u1 - q * d1_);
-        Double r = ((Double{r1} << BITS) | u0) - Double{d0_} * q - d_;
+        const auto high = static_cast<L>(u1 - q * d1_);
+        Double r = ((Double{high} << BITS) | u0) - Double{d0_} * q - d_;
         q = static_cast<L>(q + 1);
         // The first correction, taken about as often as not: with a mask, not a branch.
         const L tooLarge = static_cast<L>(0 - static_cast<L>(static_cast<L>(r >> BITS) >= q0));
@@ -148,7 +155,10 @@ public:
         r += d_ & ((Double{tooLarge} << BITS) | tooLarge);
         if (r >= d_) [[unlikely]] {
             ++q;
+            r -= d_;
         }
+        r1 = static_cast<L>(r >> BITS);
+        r0 = static_cast<L>(r);
         return q;
     }
 
@@ -212,24 +222,105 @@ template <class L> L quotientByDivision(L u2, L u1, L u0, L top, L second) noexc
     return estimate;
 }
 
+template <class L> L shiftLeftLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept;
+template <class L> L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept;
+
+/// The longest divisor of divideKnuth that has more than one limb of quotient: a 1024-bit
+/// number and a limb more in 32-bit limbs, with room to spare.
+inline constexpr std::uint32_t KNUTH_MAX_DIVISOR_LIMBS = 40;
+
+/// Knuth's division for a quotient of one limb: divides u[0..n) by divisor[0..n), whose top
+/// limb is not zero, n >= 2; returns the quotient and leaves the remainder in u[0..n).
+///
+/// One estimate does not repay normalising both numbers, so only the top limbs that enter it
+/// are shifted, as windows read on the fly, and the multiply-subtract works on the numbers as
+/// they are: shifting both by the same amount changes neither the quotient nor whether a
+/// difference is negative. The window's top limb holds the bits that the shift would carry
+/// out of u, fewer than the divisor's, so the estimate (quotientByDivision) is always made.
+template <class L> L divideKnuthOneLimb(L* u, const L* divisor, std::uint32_t n) noexcept {
+    constexpr int BITS = 8 * sizeof(L);
+    assert(n >= 2);
+    // Limb i of a number shifted left by `shift`: its own low bits and the top of limb i - 1.
+    const int shift = std::countl_zero(divisor[n - 1]);
+    auto normalised = [shift](L limb, L below) {
+        return shift == 0 ? limb : static_cast<L>((limb << shift) | (below >> (BITS - shift)));
+    };
+    const L top = normalised(divisor[n - 1], divisor[n - 2]);
+    const L second = normalised(divisor[n - 2], n >= 3 ? divisor[n - 3] : 0);
+    // The lowest window limb takes its low bits from the limb below, which may lie below the
+    // window; the floor quotient is the same, and the estimate is at most one too large.
+    const L u2 = normalised(0, u[n - 1]);
+    const L u1 = normalised(u[n - 1], u[n - 2]);
+    const L u0 = normalised(u[n - 2], n >= 3 ? u[n - 3] : 0);
+    L estimate = quotientByDivision(u2, u1, u0, top, second);
+    // u is below 2^Nn, so any limb taken from above it is a borrow: one too large.
+    if (multiplySubtractLimb(divisor, n, estimate, u) != 0) {
+        --estimate;
+        addLimbs(u, divisor, n, u); // the carry out cancels the borrow
+    }
+    return estimate;
+}
+
+/// Knuth's algorithm D on a normalised divisor d[0..n), n >= 2, whose top limb has its top bit
+/// set: divides u[0..length], length >= n, whose top n limbs are below d, writes the quotient to
+/// quotient[0..length-n] and leaves the remainder in u[0..n).
+///
+/// Each quotient limb q is the 3-by-2 division of the running remainder's top three limbs by
+/// d's top two (TwoLimbDivisor), which also yields the top two limbs of the remainder of that
+/// division: so q d is taken only from the n - 2 limbs below them, and the limb it takes from
+/// above is taken from those two, held in registers from one step to the next. q is then right
+/// or, rarely, one too large, when the limbs below d's top two take the remainder below zero;
+/// adding d back repairs it. Where the remainder's top two limbs equal d's, the 3-by-2 division
+/// does not apply: the quotient limb is then 2^N - 1, and exactly so, and q d is taken from the
+/// whole window.
+template <class L>
+void divideKnuthNormalised(L* u, std::uint32_t length, const L* d, std::uint32_t n,
+                           L* quotient) noexcept {
+    constexpr L ALL_ONES = ~L{0};
+    assert(n >= 2 && length >= n && d[n - 1] >> (8 * sizeof(L) - 1) == 1);
+    const L d1 = d[n - 1];
+    const L d0 = d[n - 2];
+    const TwoLimbDivisor<L> byTop(d1, d0);
+    L top = u[length]; // limb j + n of the remainder, kept here rather than in u
+    for (std::uint32_t j = length - n + 1; j-- > 0;) {
+        const L next = u[j + n - 1];
+        L q = ALL_ONES;
+        if (top == d1 && next == d0) [[unlikely]] {
+            multiplySubtractLimb(d, n, q, u + j); // takes exactly `top` from above
+            top = u[j + n - 1];
+        } else {
+            L r0;
+            q = byTop.divide(top, next, u[j + n - 2], top, r0);
+            const L taken = n > 2 ? multiplySubtractLimb(d, n - 2, q, u + j) : 0;
+            const auto borrow = static_cast<L>(r0 < taken);
+            u[j + n - 2] = static_cast<L>(r0 - taken);
+            const bool tooLarge = top < borrow;
+            top = static_cast<L>(top - borrow);
+            if (tooLarge) [[unlikely]] {
+                --q;
+                // The carry out of the top limb cancels the borrow.
+                top = static_cast<L>(top + d1 + addLimbs(u + j, d, n - 1, u + j));
+            }
+        }
+        quotient[j] = q;
+    }
+    u[n - 1] = top;
+}
+
 /// Knuth's algorithm D on limbs of type L (32 or 64 bits): divides u[0..length) by
 /// divisor[0..n), whose top limbs are not zero, length >= n >= 1. Writes the quotient to
 /// quotient[0..length-n] and leaves the remainder in u[0..n); u needs room for length + 1
 /// limbs. A one-limb divisor is a short division.
 ///
 /// Knuth normalises both numbers, shifting them left until the divisor's top limb has its top
-/// bit set, so that the estimate of each quotient limb from the top limbs is good. Only those
-/// few top limbs enter an estimate, so here they alone are shifted, as windows read on the fly,
-/// and the multiply-subtract works on the numbers as they are: shifting both by the same amount
-/// changes neither the quotient nor whether a difference is negative, and the remainder needs
-/// no shifting back. Each estimate is the 3-by-2 division of the window's top three limbs by
-/// the divisor's top two (TwoLimbDivisor): Knuth's test against the second divisor limb made
-/// at once, without its loop; a quotient of one limb makes that test as Knuth does.
+/// bit set, so that the estimate of each quotient limb from the top limbs is good; shifting
+/// both by the same amount leaves the quotient as it is and the remainder shifted. Here the
+/// dividend is shifted in place, once, into its limb of room, and the divisor into a copy; a
+/// quotient of one limb is estimated from windows read shifted instead (divideKnuthOneLimb).
 template <class L>
 void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
                  L* quotient) noexcept {
-    constexpr int BITS = 8 * sizeof(L);
-    constexpr L ALL_ONES = ~L{0};
+    assert(length >= n && n >= 1 && divisor[n - 1] != 0);
     if (n == 1) {
         const word::Divisor<L> by(divisor[0]);
         L scaled = 0;
@@ -239,50 +330,28 @@ void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
         u[0] = by.unscale(scaled);
         return;
     }
-
-    // Limb i of a number shifted left by `shift`: its own low bits and the top of limb i - 1.
+    if (length == n) {
+        quotient[0] = divideKnuthOneLimb(u, divisor, n);
+        return;
+    }
+    assert(n <= KNUTH_MAX_DIVISOR_LIMBS);
+    // The bits shifted out of u's top limb are fewer than the divisor's top limb has below its
+    // top bit, so u's top n limbs, shifted, are below the shifted divisor.
     const int shift = std::countl_zero(divisor[n - 1]);
-    auto normalised = [shift](L limb, L below) {
-        return shift == 0 ? limb : static_cast<L>((limb << shift) | (below >> (BITS - shift)));
-    };
-    const L top = normalised(divisor[n - 1], divisor[n - 2]);
-    const L second = normalised(divisor[n - 2], n >= 3 ? divisor[n - 3] : 0);
-    // Several quotient limbs share the 3-by-2 reciprocal; a quotient of one limb takes one
-    // plain division instead, which is what computing the reciprocal would cost on its own.
-    const std::uint32_t quotientLength = length - n + 1;
-    std::optional<TwoLimbDivisor<L>> byTop;
-    if (quotientLength > 1) {
-        byTop.emplace(top, second);
+    if (shift == 0) {
+        u[length] = 0;
+        divideKnuthNormalised(u, length, divisor, n, quotient);
+        return;
     }
-
-    u[length] = 0; // the limb the normalising shift would fill
-    for (std::uint32_t j = quotientLength; j-- > 0;) {
-        // Estimate q = floor(u[j+n..j] / divisor) from the top three limbs of the window and
-        // the top two of the divisor, normalised: read as the fully shifted numbers would have
-        // them (the lowest takes its low bits from the limb below, which may lie below the
-        // window; the floor quotient is the same). Such an estimate is at most one too large.
-        // The window lies below divisor * 2^N, so its top two limbs are at most the divisor's;
-        // where they are equal, the quotient is 2^N - 1.
-        const L below = j + n >= 3 ? u[j + n - 3] : 0;
-        const L u2 = normalised(u[j + n], u[j + n - 1]);
-        const L u1 = normalised(u[j + n - 1], u[j + n - 2]);
-        const L u0 = normalised(u[j + n - 2], below);
-        L estimate = ALL_ONES; // for top limbs equal to the divisor's
-        if (u2 != top || u1 != second) [[likely]] {
-            estimate =
-                byTop ? byTop->quotient(u2, u1, u0) : quotientByDivision(u2, u1, u0, top, second);
-        }
-        // u[j..j+n] -= estimate * divisor
-        const L taken = multiplySubtractLimb(divisor, n, estimate, u + j);
-        const L topLimb = u[j + n];
-        u[j + n] = static_cast<L>(topLimb - taken);
-        if (topLimb < taken) {
-            // One too large: add the divisor back; the carry out cancels the borrow.
-            --estimate;
-            u[j + n] = static_cast<L>(u[j + n] + addLimbs(u + j, divisor, n, u + j));
-        }
-        quotient[j] = estimate;
+    constexpr int BITS = 8 * sizeof(L);
+    L shifted[KNUTH_MAX_DIVISOR_LIMBS];
+    for (std::uint32_t i = n - 1; i > 0; --i) {
+        shifted[i] = static_cast<L>((divisor[i] << shift) | (divisor[i - 1] >> (BITS - shift)));
     }
+    shifted[0] = static_cast<L>(divisor[0] << shift);
+    u[length] = shiftLeftLimbs(u, length, shift, u);
+    divideKnuthNormalised(u, length, shifted, n, quotient);
+    shiftRightLimbs(u, n, shift, u);
 }
 
 /// out[0..n) = -a[0..n) modulo 2^(N n): the two's-complement negation, ~a + 1. The + 1 carries
