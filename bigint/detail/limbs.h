@@ -152,7 +152,7 @@ public:
         // The first correction, taken about as often as not: with a mask, not a branch.
         const L tooLarge = static_cast<L>(0 - static_cast<L>(static_cast<L>(r >> BITS) >= q0));
         q = static_cast<L>(q + tooLarge);
-        r += d_ & ((Double{tooLarge} << BITS) | tooLarge);
+        r += (Double{static_cast<L>(d1_ & tooLarge)} << BITS) | static_cast<L>(d0_ & tooLarge);
         if (r >= d_) [[unlikely]] {
             ++q;
             r -= d_;
@@ -224,6 +224,7 @@ template <class L> L quotientByDivision(L u2, L u1, L u0, L top, L second) noexc
 
 template <class L> L shiftLeftLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept;
 template <class L> L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept;
+template <class L> int compareLimbs(const L* a, const L* b, std::uint32_t n) noexcept;
 
 /// The longest divisor of divideKnuth that has more than one limb of quotient: a 1024-bit
 /// number and a limb more in 32-bit limbs, with room to spare.
@@ -281,25 +282,41 @@ void divideKnuthNormalised(L* u, std::uint32_t length, const L* d, std::uint32_t
     const L d1 = d[n - 1];
     const L d0 = d[n - 2];
     const TwoLimbDivisor<L> byTop(d1, d0);
-    L top = u[length]; // limb j + n of the remainder, kept here rather than in u
-    for (std::uint32_t j = length - n + 1; j-- > 0;) {
-        const L next = u[j + n - 1];
+    std::uint32_t steps = length - n + 1;
+    if (u[length] == 0) {
+        // The top quotient limb is then 0 or 1, as u[length-n..length) < 2d: a comparison, not
+        // a step. Always so for a divisor that needs no shift.
+        --steps;
+        const bool atLeast = compareLimbs(u + steps, d, n) >= 0;
+        if (atLeast) {
+            subtractLimbs(u + steps, d, n, u + steps);
+        }
+        quotient[steps] = atLeast;
+    }
+    // Limbs j + n and j + n - 1 of the running remainder, kept in registers from one step to
+    // the next; the lower is stored as well, for the steps that read the whole window.
+    L top = u[steps + n - 1];
+    L next = u[steps + n - 2];
+    for (std::uint32_t j = steps; j-- > 0;) {
         L q = ALL_ONES;
         if (top == d1 && next == d0) [[unlikely]] {
             multiplySubtractLimb(d, n, q, u + j); // takes exactly `top` from above
             top = u[j + n - 1];
+            next = u[j + n - 2];
         } else {
             L r0;
             q = byTop.divide(top, next, u[j + n - 2], top, r0);
             const L taken = n > 2 ? multiplySubtractLimb(d, n - 2, q, u + j) : 0;
             const auto borrow = static_cast<L>(r0 < taken);
-            u[j + n - 2] = static_cast<L>(r0 - taken);
+            next = static_cast<L>(r0 - taken);
+            u[j + n - 2] = next;
             const bool tooLarge = top < borrow;
             top = static_cast<L>(top - borrow);
             if (tooLarge) [[unlikely]] {
                 --q;
                 // The carry out of the top limb cancels the borrow.
                 top = static_cast<L>(top + d1 + addLimbs(u + j, d, n - 1, u + j));
+                next = u[j + n - 2];
             }
         }
         quotient[j] = q;
