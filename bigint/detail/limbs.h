@@ -124,8 +124,7 @@ template <class L> class TwoLimbDivisor {
     static constexpr int BITS = 8 * sizeof(L);
 
 public:
-    constexpr TwoLimbDivisor(L d1, L d0) noexcept
-        : d1_(d1), d0_(d0), d_((Double{d1} << BITS) | d0), v_(reciprocal(d1, d0)) {
+    constexpr TwoLimbDivisor(L d1, L d0) noexcept : d1_(d1), d0_(d0), v_(reciprocal(d1, d0)) {
         assert(d1 >> (BITS - 1) == 1);
     }
 
@@ -139,26 +138,37 @@ public:
     /// floor(u2:u1:u0 / d1:d0), for u2:u1 below d1:d0; writes the remainder, below d1:d0, to
     /// r1:r0.
     constexpr L divide(L u2, L u1, L u0, L& r1, L& r0) const noexcept {
-        assert(((Double{u2} << BITS) | u1) < d_);
+        assert(((Double{u2} << BITS) | u1) < ((Double{d1_} << BITS) | d0_));
         // An estimate from the top limb and the reciprocal, whose remainder is then formed
         // modulo 2^2N: it is right, one too large (which the remainder's sign, read against the
-        // estimate's low limb, shows), or rarely one too small.
-        const Double estimate = Double{v_} * u2 + ((Double{u2} << BITS) | u1);
-        auto q = static_cast<L>(estimate >> BITS);
-        const auto q0 = static_cast<L>(estimate);
-        const auto high = static_cast<L>(u1 - q * d1_);
-        Double r = ((Double{high} << BITS) | u0) - Double{d0_} * q - d_;
+        // estimate's low limb, shows), or rarely one too small. The double limbs are taken
+        // apart into limbs with their carries: one step of each, in registers.
+        const Double product = Double{v_} * u2;
+        const auto q0 = static_cast<L>(static_cast<L>(product) + u1);
+        auto q = static_cast<L>(static_cast<L>(product >> BITS) + u2 + (q0 < u1));
+        // (u1 - q d1):u0 - q d0 - d1:d0, modulo 2^2N.
+        const Double qd0 = Double{d0_} * q;
+        const auto qd0Low = static_cast<L>(qd0);
+        L high = static_cast<L>(u1 - q * d1_ - static_cast<L>(qd0 >> BITS) - (u0 < qd0Low));
+        L low = static_cast<L>(u0 - qd0Low);
+        high = static_cast<L>(high - d1_ - (low < d0_));
+        low = static_cast<L>(low - d0_);
         q = static_cast<L>(q + 1);
         // The first correction, taken about as often as not: with a mask, not a branch.
-        const L tooLarge = static_cast<L>(0 - static_cast<L>(static_cast<L>(r >> BITS) >= q0));
+        const L tooLarge = static_cast<L>(0 - static_cast<L>(high >= q0));
         q = static_cast<L>(q + tooLarge);
-        r += (Double{static_cast<L>(d1_ & tooLarge)} << BITS) | static_cast<L>(d0_ & tooLarge);
-        if (r >= d_) [[unlikely]] {
+        const auto addedLow = static_cast<L>(d0_ & tooLarge);
+        low = static_cast<L>(low + addedLow);
+        high = static_cast<L>(high + (d1_ & tooLarge) + (low < addedLow));
+        // One comparison of double limbs, one branch: a test of the limbs one by one would
+        // branch on the low limbs, as often one way as the other.
+        if (((Double{high} << BITS) | low) >= ((Double{d1_} << BITS) | d0_)) [[unlikely]] {
             ++q;
-            r -= d_;
+            high = static_cast<L>(high - d1_ - (low < d0_));
+            low = static_cast<L>(low - d0_);
         }
-        r1 = static_cast<L>(r >> BITS);
-        r0 = static_cast<L>(r);
+        r1 = high;
+        r0 = low;
         return q;
     }
 
@@ -194,7 +204,6 @@ private:
 
     L d1_;
     L d0_;
-    Double d_;
     L v_;
 };
 
