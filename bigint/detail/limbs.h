@@ -300,7 +300,7 @@ void divideKnuthNormalised(L* u, std::uint32_t length, const L* d, std::uint32_t
         if (atLeast) {
             subtractLimbs(u + steps, d, n, u + steps);
         }
-        quotient[steps] = atLeast;
+        quotient[steps] = static_cast<L>(atLeast);
     }
     // Limbs j + n and j + n - 1 of the running remainder, kept in registers from one step to
     // the next; the lower is stored as well, for the steps that read the whole window.
@@ -370,6 +370,8 @@ void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
         return;
     }
     constexpr int BITS = 8 * sizeof(L);
+    // The divisor's copy shifted here, not by shiftLeftLimbs, whose loop GCC does not see
+    // write every limb of it (-Wmaybe-uninitialized).
     L shifted[KNUTH_MAX_DIVISOR_LIMBS];
     for (std::uint32_t i = n - 1; i > 0; --i) {
         shifted[i] = static_cast<L>((divisor[i] << shift) | (divisor[i - 1] >> (BITS - shift)));
