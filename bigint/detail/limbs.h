@@ -11,7 +11,6 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -132,30 +131,51 @@ template <class L> class TwoLimbDivisor {
     static constexpr int BITS = 8 * sizeof(L);
 
 public:
-    constexpr TwoLimbDivisor(L d1, L d0) noexcept
-        : d1_(d1), d0_(d0), d_((Double{d1} << BITS) | d0), v_(reciprocal(d1, d0)) {
+    constexpr TwoLimbDivisor(L d1, L d0) noexcept : d1_(d1), d0_(d0), v_(reciprocal(d1, d0)) {
         assert(d1 >> (BITS - 1) == 1);
     }
 
     /// floor(u2:u1:u0 / d1:d0), for u2:u1 below d1:d0.
     [[nodiscard]] constexpr L quotient(L u2, L u1, L u0) const noexcept {
-        assert(((Double{u2} << BITS) | u1) < d_);
+        L r1;
+        L r0;
+        return divide(u2, u1, u0, r1, r0);
+    }
+
+    /// floor(u2:u1:u0 / d1:d0), for u2:u1 below d1:d0; writes the remainder, below d1:d0, to
+    /// r1:r0.
+    constexpr L divide(L u2, L u1, L u0, L& r1, L& r0) const noexcept {
+        assert(((Double{u2} << BITS) | u1) < ((Double{d1_} << BITS) | d0_));
         // An estimate from the top limb and the reciprocal, whose remainder is then formed
         // modulo 2^2N: it is right, one too large (which the remainder's sign, read against the
-        // estimate's low limb, shows), or rarely one too small.
-        const Double estimate = Double{v_} * u2 + ((Double{u2} << BITS) | u1);
-        auto q = static_cast<L>(estimate >> BITS);
-        const auto q0 = static_cast<L>(estimate);
-        const auto r1 = static_cast<L>(u1 - q * d1_);
-        Double r = ((Double{r1} << BITS) | u0) - Double{d0_} * q - d_;
+        // estimate's low limb, shows), or rarely one too small. The double limbs are taken
+        // apart into limbs with their carries: one step of each, in registers.
+        const Double product = Double{v_} * u2;
+        const auto q0 = static_cast<L>(static_cast<L>(product) + u1);
+        auto q = static_cast<L>(static_cast<L>(product >> BITS) + u2 + (q0 < u1));
+        // (u1 - q d1):u0 - q d0 - d1:d0, modulo 2^2N.
+        const Double qd0 = Double{d0_} * q;
+        const auto qd0Low = static_cast<L>(qd0);
+        L high = static_cast<L>(u1 - q * d1_ - static_cast<L>(qd0 >> BITS) - (u0 < qd0Low));
+        L low = static_cast<L>(u0 - qd0Low);
+        high = static_cast<L>(high - d1_ - (low < d0_));
+        low = static_cast<L>(low - d0_);
         q = static_cast<L>(q + 1);
         // The first correction, taken about as often as not: with a mask, not a branch.
-        const L tooLarge = static_cast<L>(0 - static_cast<L>(static_cast<L>(r >> BITS) >= q0));
+        const L tooLarge = static_cast<L>(0 - static_cast<L>(high >= q0));
         q = static_cast<L>(q + tooLarge);
-        r += d_ & ((Double{tooLarge} << BITS) | tooLarge);
-        if (r >= d_) [[unlikely]] {
+        const auto addedLow = static_cast<L>(d0_ & tooLarge);
+        low = static_cast<L>(low + addedLow);
+        high = static_cast<L>(high + (d1_ & tooLarge) + (low < addedLow));
+        // One comparison of double limbs, one branch: a test of the limbs one by one would
+        // branch on the low limbs, as often one way as the other.
+        if (((Double{high} << BITS) | low) >= ((Double{d1_} << BITS) | d0_)) [[unlikely]] {
             ++q;
+            high = static_cast<L>(high - d1_ - (low < d0_));
+            low = static_cast<L>(low - d0_);
         }
+        r1 = high;
+        r0 = low;
         return q;
     }
 
@@ -191,7 +211,6 @@ private:
 
     L d1_;
     L d0_;
-    Double d_;
     L v_;
 };
 
@@ -219,24 +238,125 @@ template <class L> constexpr L quotientByDivision(L u2, L u1, L u0, L top, L sec
     return estimate;
 }
 
+template <class L>
+constexpr L shiftLeftLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept;
+template <class L>
+constexpr L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* out) noexcept;
+template <class L> constexpr int compareLimbs(const L* a, const L* b, std::uint32_t n) noexcept;
+
+/// The longest divisor of divideKnuth that has more than one limb of quotient: a 1024-bit
+/// number and a limb more in 32-bit limbs, with room to spare.
+inline constexpr std::uint32_t KNUTH_MAX_DIVISOR_LIMBS = 40;
+
+/// Knuth's division for a quotient of one limb: divides u[0..n) by divisor[0..n), whose top
+/// limb is not zero, n >= 2; returns the quotient and leaves the remainder in u[0..n).
+///
+/// One estimate does not repay normalising both numbers, so only the top limbs that enter it
+/// are shifted, as windows read on the fly, and the multiply-subtract works on the numbers as
+/// they are: shifting both by the same amount changes neither the quotient nor whether a
+/// difference is negative. The window's top limb holds the bits that the shift would carry
+/// out of u, fewer than the divisor's, so the estimate (quotientByDivision) is always made.
+template <class L>
+constexpr L divideKnuthOneLimb(L* u, const L* divisor, std::uint32_t n) noexcept {
+    constexpr int BITS = 8 * sizeof(L);
+    assert(n >= 2);
+    // Limb i of a number shifted left by `shift`: its own low bits and the top of limb i - 1.
+    const int shift = std::countl_zero(divisor[n - 1]);
+    auto normalised = [shift](L limb, L below) {
+        return shift == 0 ? limb : static_cast<L>((limb << shift) | (below >> (BITS - shift)));
+    };
+    const L top = normalised(divisor[n - 1], divisor[n - 2]);
+    const L second = normalised(divisor[n - 2], n >= 3 ? divisor[n - 3] : 0);
+    // The lowest window limb takes its low bits from the limb below, which may lie below the
+    // window; the floor quotient is the same, and the estimate is at most one too large.
+    const L u2 = normalised(0, u[n - 1]);
+    const L u1 = normalised(u[n - 1], u[n - 2]);
+    const L u0 = normalised(u[n - 2], n >= 3 ? u[n - 3] : 0);
+    L estimate = quotientByDivision(u2, u1, u0, top, second);
+    // u is below 2^Nn, so any limb taken from above it is a borrow: one too large.
+    if (multiplySubtractLimb(divisor, n, estimate, u) != 0) {
+        --estimate;
+        addLimbs(u, divisor, n, u); // the carry out cancels the borrow
+    }
+    return estimate;
+}
+
+/// Knuth's algorithm D on a normalised divisor d[0..n), n >= 2, whose top limb has its top bit
+/// set: divides u[0..length], length >= n, whose top n limbs are below d, writes the quotient to
+/// quotient[0..length-n] and leaves the remainder in u[0..n).
+///
+/// Each quotient limb q is the 3-by-2 division of the running remainder's top three limbs by
+/// d's top two (TwoLimbDivisor), which also yields the top two limbs of the remainder of that
+/// division: so q d is taken only from the n - 2 limbs below them, and the limb it takes from
+/// above is taken from those two, held in registers from one step to the next. q is then right
+/// or, rarely, one too large, when the limbs below d's top two take the remainder below zero;
+/// adding d back repairs it. Where the remainder's top two limbs equal d's, the 3-by-2 division
+/// does not apply: the quotient limb is then 2^N - 1, and exactly so, and q d is taken from the
+/// whole window.
+template <class L>
+constexpr void divideKnuthNormalised(L* u, std::uint32_t length, const L* d, std::uint32_t n,
+                                     L* quotient) noexcept {
+    constexpr L ALL_ONES = ~L{0};
+    assert(n >= 2 && length >= n && d[n - 1] >> (8 * sizeof(L) - 1) == 1);
+    const L d1 = d[n - 1];
+    const L d0 = d[n - 2];
+    const TwoLimbDivisor<L> byTop(d1, d0);
+    std::uint32_t steps = length - n + 1;
+    if (u[length] == 0) {
+        // The top quotient limb is then 0 or 1, as u[length-n..length) < 2d: a comparison, not
+        // a step. Always so for a divisor that needs no shift.
+        --steps;
+        const bool atLeast = compareLimbs(u + steps, d, n) >= 0;
+        if (atLeast) {
+            subtractLimbs(u + steps, d, n, u + steps);
+        }
+        quotient[steps] = static_cast<L>(atLeast);
+    }
+    // Limbs j + n and j + n - 1 of the running remainder, kept in registers from one step to
+    // the next; the lower is stored as well, for the steps that read the whole window.
+    L top = u[steps + n - 1];
+    L next = u[steps + n - 2];
+    for (std::uint32_t j = steps; j-- > 0;) {
+        L q = ALL_ONES;
+        if (top == d1 && next == d0) [[unlikely]] {
+            multiplySubtractLimb(d, n, q, u + j); // takes exactly `top` from above
+            top = u[j + n - 1];
+            next = u[j + n - 2];
+        } else {
+            L r0;
+            q = byTop.divide(top, next, u[j + n - 2], top, r0);
+            const L taken = n > 2 ? multiplySubtractLimb(d, n - 2, q, u + j) : 0;
+            const auto borrow = static_cast<L>(r0 < taken);
+            next = static_cast<L>(r0 - taken);
+            u[j + n - 2] = next;
+            const bool tooLarge = top < borrow;
+            top = static_cast<L>(top - borrow);
+            if (tooLarge) [[unlikely]] {
+                --q;
+                // The carry out of the top limb cancels the borrow.
+                top = static_cast<L>(top + d1 + addLimbs(u + j, d, n - 1, u + j));
+                next = u[j + n - 2];
+            }
+        }
+        quotient[j] = q;
+    }
+    u[n - 1] = top;
+}
+
 /// Knuth's algorithm D on limbs of type L (32 or 64 bits): divides u[0..length) by
 /// divisor[0..n), whose top limbs are not zero, length >= n >= 1. Writes the quotient to
 /// quotient[0..length-n] and leaves the remainder in u[0..n); u needs room for length + 1
 /// limbs. A one-limb divisor is a short division.
 ///
 /// Knuth normalises both numbers, shifting them left until the divisor's top limb has its top
-/// bit set, so that the estimate of each quotient limb from the top limbs is good. Only those
-/// few top limbs enter an estimate, so here they alone are shifted, as windows read on the fly,
-/// and the multiply-subtract works on the numbers as they are: shifting both by the same amount
-/// changes neither the quotient nor whether a difference is negative, and the remainder needs
-/// no shifting back. Each estimate is the 3-by-2 division of the window's top three limbs by
-/// the divisor's top two (TwoLimbDivisor): Knuth's test against the second divisor limb made
-/// at once, without its loop; a quotient of one limb makes that test as Knuth does.
+/// bit set, so that the estimate of each quotient limb from the top limbs is good; shifting
+/// both by the same amount leaves the quotient as it is and the remainder shifted. Here the
+/// dividend is shifted in place, once, into its limb of room, and the divisor into a copy; a
+/// quotient of one limb is estimated from windows read shifted instead (divideKnuthOneLimb).
 template <class L>
 constexpr void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
                            L* quotient) noexcept {
-    constexpr int BITS = 8 * sizeof(L);
-    constexpr L ALL_ONES = ~L{0};
+    assert(length >= n && n >= 1 && divisor[n - 1] != 0);
     if (n == 1) {
         const word::Divisor<L> by(divisor[0]);
         L scaled = 0;
@@ -246,50 +366,30 @@ constexpr void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::ui
         u[0] = by.unscale(scaled);
         return;
     }
-
-    // Limb i of a number shifted left by `shift`: its own low bits and the top of limb i - 1.
+    if (length == n) {
+        quotient[0] = divideKnuthOneLimb(u, divisor, n);
+        return;
+    }
+    assert(n <= KNUTH_MAX_DIVISOR_LIMBS);
+    // The bits shifted out of u's top limb are fewer than the divisor's top limb has below its
+    // top bit, so u's top n limbs, shifted, are below the shifted divisor.
     const int shift = std::countl_zero(divisor[n - 1]);
-    auto normalised = [shift](L limb, L below) {
-        return shift == 0 ? limb : static_cast<L>((limb << shift) | (below >> (BITS - shift)));
-    };
-    const L top = normalised(divisor[n - 1], divisor[n - 2]);
-    const L second = normalised(divisor[n - 2], n >= 3 ? divisor[n - 3] : 0);
-    // Several quotient limbs share the 3-by-2 reciprocal; a quotient of one limb takes one
-    // plain division instead, which is what computing the reciprocal would cost on its own.
-    const std::uint32_t quotientLength = length - n + 1;
-    std::optional<TwoLimbDivisor<L>> byTop;
-    if (quotientLength > 1) {
-        byTop.emplace(top, second);
+    if (shift == 0) {
+        u[length] = 0;
+        divideKnuthNormalised(u, length, divisor, n, quotient);
+        return;
     }
-
-    u[length] = 0; // the limb the normalising shift would fill
-    for (std::uint32_t j = quotientLength; j-- > 0;) {
-        // Estimate q = floor(u[j+n..j] / divisor) from the top three limbs of the window and
-        // the top two of the divisor, normalised: read as the fully shifted numbers would have
-        // them (the lowest takes its low bits from the limb below, which may lie below the
-        // window; the floor quotient is the same). Such an estimate is at most one too large.
-        // The window lies below divisor * 2^N, so its top two limbs are at most the divisor's;
-        // where they are equal, the quotient is 2^N - 1.
-        const L below = j + n >= 3 ? u[j + n - 3] : 0;
-        const L u2 = normalised(u[j + n], u[j + n - 1]);
-        const L u1 = normalised(u[j + n - 1], u[j + n - 2]);
-        const L u0 = normalised(u[j + n - 2], below);
-        L estimate = ALL_ONES; // for top limbs equal to the divisor's
-        if (u2 != top || u1 != second) [[likely]] {
-            estimate =
-                byTop ? byTop->quotient(u2, u1, u0) : quotientByDivision(u2, u1, u0, top, second);
-        }
-        // u[j..j+n] -= estimate * divisor
-        const L taken = multiplySubtractLimb(divisor, n, estimate, u + j);
-        const L topLimb = u[j + n];
-        u[j + n] = static_cast<L>(topLimb - taken);
-        if (topLimb < taken) {
-            // One too large: add the divisor back; the carry out cancels the borrow.
-            --estimate;
-            u[j + n] = static_cast<L>(u[j + n] + addLimbs(u + j, divisor, n, u + j));
-        }
-        quotient[j] = estimate;
+    constexpr int BITS = 8 * sizeof(L);
+    // The divisor's copy shifted here, not by shiftLeftLimbs, whose loop GCC does not see
+    // write every limb of it (-Wmaybe-uninitialized).
+    L shifted[KNUTH_MAX_DIVISOR_LIMBS];
+    for (std::uint32_t i = n - 1; i > 0; --i) {
+        shifted[i] = static_cast<L>((divisor[i] << shift) | (divisor[i - 1] >> (BITS - shift)));
     }
+    shifted[0] = static_cast<L>(divisor[0] << shift);
+    u[length] = shiftLeftLimbs(u, length, shift, u);
+    divideKnuthNormalised(u, length, shifted, n, quotient);
+    shiftRightLimbs(u, n, shift, u);
 }
 
 /// out[0..n) = -a[0..n) modulo 2^(N n): the two's-complement negation, ~a + 1. The + 1 carries

@@ -138,9 +138,9 @@ TEST(Limbs, RowsOnLongLimbs) {
     checkRows<word::Limb>(6);
 }
 
-/// The 3-by-2 quotient, by the reciprocal and by Knuth's test, against GMP: divisors with only the
-/// top bit set, all ones and a zero low limb among random ones, dividends whose top limbs are one
-/// below the divisor's, where both of its corrections are taken.
+/// The 3-by-2 quotient and remainder, by the reciprocal and by Knuth's test, against GMP: divisors
+/// with only the top bit set, all ones and a zero low limb among random ones, dividends whose top
+/// limbs are one below the divisor's, where both of its corrections are taken.
 template <class L> void checkTwoLimbDivisor(std::uint64_t seed) {
     constexpr L TOP = static_cast<L>(L{1} << (8 * sizeof(L) - 1));
     constexpr L ONES = static_cast<L>(~L{0});
@@ -166,7 +166,11 @@ template <class L> void checkTwoLimbDivisor(std::uint64_t seed) {
         u[0] = pick({0, ONES});
         const limbs::TwoLimbDivisor<L> divisor(d1, d0);
         const mpz_class expected = valueOf(u) / vd;
-        EXPECT_EQ(mpz_class(divisor.quotient(u[2], u[1], u[0])), expected)
+        L r1 = 0;
+        L r0 = 0;
+        EXPECT_EQ(mpz_class(divisor.divide(u[2], u[1], u[0], r1, r0)), expected)
+            << std::hex << u[2] << ':' << u[1] << ':' << u[0] << " / " << d1 << ':' << d0;
+        EXPECT_EQ(valueOf(std::vector<L>{r0, r1}), valueOf(u) % vd)
             << std::hex << u[2] << ':' << u[1] << ':' << u[0] << " / " << d1 << ':' << d0;
         EXPECT_EQ(mpz_class(limbs::quotientByDivision(u[2], u[1], u[0], d1, d0)), expected)
             << std::hex << u[2] << ':' << u[1] << ':' << u[0] << " / " << d1 << ':' << d0;
@@ -181,28 +185,102 @@ TEST(Limbs, TwoLimbDivisorOnLongLimbs) {
     checkTwoLimbDivisor<word::Limb>(8);
 }
 
-/// Knuth's division against GMP on both limb widths: quotient and remainder of dividends up to
-/// 33 limbs by divisors of 1 to 17, with runs of zero and all-one limbs, which make the windows
-/// whose top limbs equal the divisor's and the rare estimate that is one too large.
+/// Knuth's division against GMP on both limb widths, on every divisor length from 1 to 17 limbs
+/// and every dividend length from it to 33. Three kinds of dividend, each built on a divisor
+/// shifted right from one whose top bit is set (and so through every normalising shift):
+/// - random limbs with runs of zero and all-one limbs, sometimes beginning with the divisor's;
+/// - a last step whose running remainder has the divisor's top two limbs, where the 3-by-2
+///   division does not apply and the quotient limb is 2^N - 1;
+/// - a last step whose 3-by-2 estimate q leaves a remainder of zero above the divisor's lower
+///   limbs, which then take it below zero: the quotient limb is q - 1, by the add-back.
+/// The last two are Qhigh d 2^N + W, whose steps above the last leave W as the remainder.
 template <class L> void checkDivideKnuth(std::uint64_t seed) {
+    constexpr int BITS = 8 * sizeof(L);
+    constexpr L TOP = static_cast<L>(L{1} << (BITS - 1));
+    constexpr L ONES = static_cast<L>(~L{0});
+    enum Kind { RANDOM, EQUAL_TOP, ADD_BACK };
     std::mt19937_64 engine(seed);
-    for (int round = 0; round < 20000; ++round) {
-        const auto n = 1 + static_cast<std::uint32_t>(engine() % 17);
-        const auto length = n + static_cast<std::uint32_t>(engine() % 17);
-        std::vector<L> divisor = randomLimbs<L>(engine, n);
-        divisor[n - 1] = divisor[n - 1] != 0 ? divisor[n - 1] : static_cast<L>(engine() | 1);
-        std::vector<L> u = randomLimbs<L>(engine, length);
-        if (engine() % 4 == 0) { // a dividend that begins with the divisor's limbs
-            std::copy(divisor.begin(), divisor.end(), u.end() - n);
+    int built[3] = {};
+    for (std::uint32_t n = 1; n <= 17; ++n) {
+        for (std::uint32_t length = n; length <= 33; ++length) {
+            for (int round = 0; round < 24; ++round) {
+                const int shift = engine() % 3 == 0 ? 0 : static_cast<int>(engine() % BITS);
+                std::vector<L> top = randomLimbs<L>(engine, n);
+                top[n - 1] = engine() % 4 == 0 ? TOP : static_cast<L>(top[n - 1] | TOP);
+                top[0] = static_cast<L>(top[0] >> shift << shift); // shifts back exactly
+                const mpz_class normalised = valueOf(top);
+                const mpz_class d = normalised >> shift;
+                // The divisor's top two limbs, and the limbs below them.
+                mpz_class topTwo = 0;
+                mpz_class lower = 0;
+                if (n >= 2) {
+                    topTwo = normalised >> (BITS * (n - 2));
+                    lower = normalised - (topTwo << (BITS * (n - 2)));
+                }
+
+                auto kind = static_cast<Kind>(round % 3);
+                mpz_class u;
+                mpz_class q;
+                if (kind == EQUAL_TOP && lower != 0) {
+                    mpz_class x = valueOf(randomLimbs<L>(engine, n)) % (lower << BITS);
+                    u = (topTwo << (BITS * (n - 1))) + (x >> shift << shift);
+                } else if (kind == ADD_BACK && lower != 0) {
+                    q = mpz_class(static_cast<unsigned long>(engine() | 1)) % power<L>(1);
+                    u = (q * topTwo) << (BITS * (n - 2));
+                    if (length == n) { // no room above: a quotient below 2^(shift + 1)
+                        q >>= BITS - shift - 1;
+                        u = (q * topTwo) << (BITS * (n - 2));
+                    }
+                } else {
+                    kind = RANDOM;
+                }
+                if (kind != RANDOM && length > n) { // Qhigh d 2^N + W, which must fit
+                    mpz_class qHigh = valueOf(randomLimbs<L>(engine, length - n));
+                    qHigh >>= BITS - shift;
+                    u += (qHigh * normalised) << BITS;
+                }
+                if (kind != RANDOM && (u == 0 || u >= power<L>(length) << shift)) {
+                    kind = RANDOM;
+                }
+                std::vector<L> dividend(length + 1, 0x5A); // the room divideKnuth needs
+                if (kind == RANDOM) {
+                    const auto limbs = randomLimbs<L>(engine, length);
+                    std::copy(limbs.begin(), limbs.end(), dividend.begin());
+                    if (engine() % 4 == 0) { // beginning with the divisor's limbs
+                        std::vector<L> below(n);
+                        mpz_export(below.data(), nullptr, -1, sizeof(L), 0, 0, d.get_mpz_t());
+                        std::copy(below.begin(), below.end(), dividend.begin() + (length - n));
+                    }
+                    u = valueOf(dividend.data(), length);
+                } else {
+                    std::fill(dividend.begin(), dividend.end() - 1, L{0});
+                    const mpz_class shifted = u >> shift;
+                    mpz_export(dividend.data(), nullptr, -1, sizeof(L), 0, 0, shifted.get_mpz_t());
+                    u = shifted;
+                }
+                ++built[kind];
+                std::vector<L> divisor(n, 0);
+                mpz_export(divisor.data(), nullptr, -1, sizeof(L), 0, 0, d.get_mpz_t());
+                ASSERT_NE(divisor[n - 1], 0U);
+
+                std::vector<L> quotient(length - n + 1);
+                limbs::divideKnuth(dividend.data(), length, divisor.data(), n, quotient.data());
+                const mpz_class expected = u / d;
+                EXPECT_EQ(valueOf(quotient), expected) << length << " / " << n << " limbs";
+                EXPECT_EQ(valueOf(dividend.data(), n), u % d) << length << " / " << n << " limbs";
+                // The fixtures are the cases they are meant to be.
+                const mpz_class lastLimb = expected % power<L>(1);
+                if (kind == EQUAL_TOP) {
+                    EXPECT_EQ(lastLimb, mpz_class(ONES)) << length << " / " << n << " limbs";
+                } else if (kind == ADD_BACK) {
+                    EXPECT_EQ(lastLimb, (q - 1 + power<L>(1)) % power<L>(1))
+                        << length << " / " << n << " limbs";
+                }
+            }
         }
-        const mpz_class vu = valueOf(u);
-        const mpz_class vd = valueOf(divisor);
-        u.push_back(0x5A); // the room divideKnuth needs
-        std::vector<L> quotient(length - n + 1);
-        limbs::divideKnuth(u.data(), length, divisor.data(), n, quotient.data());
-        EXPECT_EQ(valueOf(quotient), vu / vd) << length << " / " << n << " limbs";
-        EXPECT_EQ(valueOf(u.data(), n), vu % vd) << length << " / " << n << " limbs";
     }
+    EXPECT_GT(built[EQUAL_TOP], 1000);
+    EXPECT_GT(built[ADD_BACK], 1000);
 }
 
 TEST(Limbs, DivideKnuthOnWordLimbs) {
