@@ -153,17 +153,30 @@ void DescriptorOutput::put(std::string_view bytes) noexcept {
 }
 
 bool DescriptorOutput::flush() noexcept {
-    for (const char* next = buffer_; !failed_ && next < buffer_ + used_;) {
+    const std::size_t size = used_;
+    used_ = 0;
+    return writeAll(buffer_, size);
+}
+
+bool DescriptorOutput::putAndFlush(std::string_view bytes) noexcept {
+    if (used_ != 0 || bytes.size() > BUFFER_SIZE) {
+        put(bytes);
+        return flush();
+    }
+    return writeAll(bytes.data(), bytes.size());
+}
+
+bool DescriptorOutput::writeAll(const char* bytes, std::size_t size) noexcept {
+    for (const char* const end = bytes + size; !failed_ && bytes < end;) {
         const std::int64_t written =
-            writeSome(descriptor_, next, static_cast<std::size_t>(buffer_ + used_ - next));
+            writeSome(descriptor_, bytes, static_cast<std::size_t>(end - bytes));
         if (written <= 0) {
             failed_ = true;
             error_ = written < 0 ? errno : 0;
         } else {
-            next += written;
+            bytes += written;
         }
     }
-    used_ = 0;
     return !failed_;
 }
 

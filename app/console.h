@@ -62,6 +62,9 @@ public:
 
     void put(std::string_view bytes) noexcept override;
     bool flush() noexcept override;
+    /// With nothing held, `bytes` go out from where they are, in the one write that the copy
+    /// into the buffer would have made.
+    bool putAndFlush(std::string_view bytes) noexcept override;
 
     /// A write has failed.
     [[nodiscard]] bool failed() const noexcept { return failed_; }
@@ -69,6 +72,10 @@ public:
     [[nodiscard]] int error() const noexcept { return error_; }
 
 private:
+    /// Writes bytes[0..size) to the descriptor, in as many writes as it takes; false, with
+    /// the reason kept, when one fails.
+    bool writeAll(const char* bytes, std::size_t size) noexcept;
+
     static constexpr std::size_t BUFFER_SIZE = 8192;
     int descriptor_;
     std::size_t used_ = 0;

@@ -36,8 +36,7 @@ public:
         *this << "\n"sv;
         const std::string_view text(text_, length_);
         length_ = 0;
-        output.put(text);
-        if (!output.flush()) {
+        if (!output.putAndFlush(text)) {
             throw OutputFailed{};
         }
     }

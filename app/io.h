@@ -70,6 +70,13 @@ public:
     /// Sends out everything put so far; false once a write has failed, now or before.
     virtual bool flush() = 0;
 
+    /// Puts `bytes` and flushes, as put and flush do; a sink that holds nothing yet may send
+    /// them out from where they are.
+    virtual bool putAndFlush(std::string_view bytes) {
+        put(bytes);
+        return flush();
+    }
+
 protected:
     Output() = default;
     Output(const Output&) = delete;
