@@ -147,14 +147,6 @@ bool divideFloor(const BigInt& dividend, const BigInt& divisor, BigInt& quotient
 
 std::string_view formatDecimal(const BigInt& value,
                                std::span<char, DECIMAL_TEXT_SIZE> buffer) noexcept {
-    // Most quotients are small: a value of one 64-bit integer needs none of toText's set-up.
-    if (value.fits<std::int64_t>()) {
-        const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
-                                                value.to<std::int64_t>());
-        assert(error == std::errc{});
-        *end = '\0';
-        return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
-    }
     if (!isMostNegative(value)) {
         value.toText(buffer.data(), 10);
         return {buffer.data(), std::strlen(buffer.data())};
