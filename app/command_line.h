@@ -1,7 +1,7 @@
 // euclid's command line: `euclid [--extended] [A B]`, options before the integers.
 #pragma once
 
-#include "io.h"
+#include "channels.h"
 
 #include <iosfwd>
 #include <span>

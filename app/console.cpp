@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio> // SEEK_CUR
 #include <cstring>
 
 #if defined(_WIN32)

@@ -4,7 +4,7 @@
 // it next.
 #pragma once
 
-#include "io.h"
+#include "channels.h"
 
 #include <cstddef>
 #include <string_view>

@@ -3,8 +3,8 @@
 // given on the command line, as text (command_line.h decides which).
 #pragma once
 
+#include "channels.h"
 #include "integer_text.h"
-#include "io.h"
 
 #include <iosfwd>
 #include <string_view>
@@ -83,6 +83,7 @@ int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors,
 /// with the same results. Precondition: isIntegerText holds for both texts.
 int runOnIntegers(std::string_view first, std::string_view second, Output& output, Output& errors,
                   Form form = Form::Plain);
+/// The same over C++ streams, written as runDialogue's stream form writes them.
 int runOnIntegers(std::string_view first, std::string_view second, std::ostream& output,
                   std::ostream& errors, Form form = Form::Plain);
 
