@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <charconv>
+#include <compare>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -11,10 +12,11 @@
 namespace euclid {
 namespace {
 
-/// The decimal digits of 2^exponent + 1, worked out by multiplying a decimal number digit by
-/// digit, by 2^16 at a time (few enough steps for any compiler's constant evaluation): DIGITS
-/// must be its exact number of digits.
-template <std::size_t DIGITS> constexpr std::array<char, DIGITS> powerOfTwoPlusOne(int exponent) {
+/// The decimal digits of 2^exponent + addend (0 or 1), worked out by multiplying a decimal
+/// number digit by digit, by 2^16 at a time (few enough steps for any compiler's constant
+/// evaluation): DIGITS must be its exact number of digits.
+template <std::size_t DIGITS>
+constexpr std::array<char, DIGITS> powerOfTwoPlus(int exponent, char addend) {
     std::array<char, DIGITS> digits{}; // least significant first, as values 0 to 9
     digits[0] = 1;
     constexpr int STEP = 16;
@@ -27,7 +29,7 @@ template <std::size_t DIGITS> constexpr std::array<char, DIGITS> powerOfTwoPlusO
             carry = product / 10;
         }
     }
-    digits[0] += 1; // 2^exponent ends in 2, 4, 6 or 8: no carry
+    digits[0] += addend; // 2^exponent ends in 2, 4, 6 or 8: no carry
     std::array<char, DIGITS> text{};
     for (std::size_t i = 0; i < DIGITS; ++i) {
         text[i] = static_cast<char>('0' + digits[DIGITS - 1 - i]);
@@ -37,15 +39,38 @@ template <std::size_t DIGITS> constexpr std::array<char, DIGITS> powerOfTwoPlusO
 
 /// The largest magnitude that setText reads in radix 10, 2^991 + 1: setText refuses a step
 /// whose accumulated value times 10 reaches 2^991, and the last digit may still carry past it.
-constexpr std::array<char, 299> LARGEST_SET_TEXT = powerOfTwoPlusOne<299>(991);
+constexpr std::array<char, 299> LARGEST_SET_TEXT = powerOfTwoPlus<299>(991, 1);
 static_assert(LARGEST_SET_TEXT[0] != '0', "the digits of 2^991 + 1 fill the array");
 
-/// setText reads the number: its magnitude is at most 2^991 + 1. Decimal texts of one length
-/// compare as their numbers do.
-bool setTextReads(std::string_view digits) noexcept {
-    const std::string_view largest(LARGEST_SET_TEXT.data(), LARGEST_SET_TEXT.size());
-    return digits.size() < largest.size() || (digits.size() == largest.size() && digits <= largest);
+/// The magnitude of the bottom of the range, 2^1023: the largest that a negative number may
+/// have, and one beyond the largest of a positive one.
+constexpr std::array<char, 308> MOST_NEGATIVE_MAGNITUDE = powerOfTwoPlus<308>(1023, 0);
+static_assert(MOST_NEGATIVE_MAGNITUDE.size() == MAX_DIGITS);
+
+/// Decimal texts without leading zeros compare as their numbers do: first by length.
+std::strong_ordering compareDecimal(std::string_view digits, std::string_view other) noexcept {
+    if (const auto byLength = digits.size() <=> other.size(); byLength != 0) {
+        return byLength;
+    }
+    return digits.compare(other) <=> 0;
 }
+
+/// setText reads the number: its magnitude is at most 2^991 + 1.
+bool setTextReads(std::string_view digits) noexcept {
+    return compareDecimal(digits, {LARGEST_SET_TEXT.data(), LARGEST_SET_TEXT.size()}) <= 0;
+}
+
+/// The number lies in the range: its magnitude is below 2^1023, or 2^1023 for a negative one.
+bool inRange(const IntegerText& text) noexcept {
+    const auto order = compareDecimal(
+        text.digits(), {MOST_NEGATIVE_MAGNITUDE.data(), MOST_NEGATIVE_MAGNITUDE.size()});
+    return order < 0 || (order == 0 && text.negative());
+}
+
+/// The digits of a number that setText does not read are read in two parts: all but the last
+/// LOW_DIGITS, which setText reads, and the last LOW_DIGITS, which fit 64 bits.
+constexpr std::size_t LOW_DIGITS = 18;
+constexpr std::uint64_t LOW_SCALE = 1'000'000'000'000'000'000;
 
 /// The size code of the negative values that need every bit of the capacity, -2^1023 to
 /// -2^1022 - 1.
@@ -73,11 +98,33 @@ bool parseDecimal(const IntegerText& text, BigInt& value) noexcept {
         value.setText(text.text(), 10);
         return true;
     }
-    // fromChars reads the whole range, and leaves `value` as it was beyond it.
-    const std::from_chars_result end =
-        bigint::fromChars(text.text(), text.text() + text.length(), value);
-    assert(end.ec == std::errc{} || end.ec == std::errc::result_out_of_range);
-    return end.ec == std::errc{};
+    if (!inRange(text)) {
+        return false;
+    }
+    // The value is (high part) * 10^18 -+ (low part), the high part carrying the sign, so that
+    // no step leaves the range, not even for -2^1023.
+    const std::string_view digits = text.digits();
+    const std::size_t highLength = digits.size() - LOW_DIGITS;
+    char high[1 + MAX_DIGITS + 1];
+    const std::size_t signLength = text.negative() ? 1 : 0;
+    high[0] = '-';
+    std::memcpy(high + signLength, digits.data(), highLength);
+    high[signLength + highLength] = '\0';
+    assert(setTextReads(digits.substr(0, highLength)));
+    BigInt highPart;
+    highPart.setText(high, 10);
+    std::uint64_t low = 0;
+    [[maybe_unused]] const std::from_chars_result end =
+        std::from_chars(digits.data() + highLength, digits.data() + digits.size(), low);
+    assert(end.ec == std::errc{});
+    highPart *= BigInt(LOW_SCALE);
+    if (text.negative()) {
+        highPart -= BigInt(low);
+    } else {
+        highPart += BigInt(low);
+    }
+    value.assign(highPart);
+    return true;
 }
 
 bool divideFloor(const BigInt& dividend, const BigInt& divisor, BigInt& quotient,
@@ -104,12 +151,11 @@ std::string_view formatDecimal(const BigInt& value,
         value.toText(buffer.data(), 10);
         return {buffer.data(), std::strlen(buffer.data())};
     }
-    // toText has no text for -2^1023; toChars has one for every value.
-    const std::to_chars_result end =
-        bigint::toChars(buffer.data(), buffer.data() + buffer.size() - 1, value);
-    assert(end.ec == std::errc{});
-    *end.ptr = '\0';
-    return {buffer.data(), static_cast<std::size_t>(end.ptr - buffer.data())};
+    // toText has no text for -2^1023, which is known in advance.
+    buffer[0] = '-';
+    std::memcpy(buffer.data() + 1, MOST_NEGATIVE_MAGNITUDE.data(), MOST_NEGATIVE_MAGNITUDE.size());
+    buffer[1 + MOST_NEGATIVE_MAGNITUDE.size()] = '\0';
+    return {buffer.data(), 1 + MOST_NEGATIVE_MAGNITUDE.size()};
 }
 
 } // namespace euclid

@@ -5,10 +5,12 @@
 // and capacity rules it is specified with. Those rules leave out a few values of the range: a
 // magnitude above 2^991 + 1 does not parse, a divisor from 2^990 up (or below -2^990) may
 // divide with capacity overflow, and -2^1023 neither divides nor has a text. Each function here
-// reads its values before the call and hands those to the value API (fromChars, floorDivide,
-// toChars), which gives the same values over the whole range, so that no call on a value of
-// the range raises a fault. A raised fault would cost more than the whole run: in a static
-// program the first exception thrown makes the unwinder sort every frame entry of the binary.
+// reads its values before the call and takes another way for those: a longer number is parsed
+// in two parts joined with the value API's arithmetic, floorDivide divides over the whole
+// range, and the text of -2^1023 is a constant. So no call on a value of the range raises a
+// fault, which would cost more than the whole run (in a static program the first exception
+// thrown makes the unwinder sort every frame entry of the binary), and the program links none
+// of the library's text functions for streams, which would bring the stream library with them.
 #pragma once
 
 #include "integer_text.h"

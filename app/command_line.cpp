@@ -4,9 +4,9 @@
 #include "integer_text.h"
 #include "version.h"
 
+#include <cassert>
+#include <charconv>
 #include <cstddef>
-#include <istream>
-#include <ostream>
 
 namespace euclid {
 namespace {
@@ -49,10 +49,9 @@ bool looksLikeOption(std::string_view argument) {
 }
 
 /// Writes the pieces to `output` and flushes it.
-template <class... Pieces> int writeOutput(std::ostream& output, const Pieces&... pieces) {
-    (output << ... << pieces);
-    output.flush();
-    return output ? EXIT_COMPLETE : EXIT_WRITE_ERROR;
+template <class... Pieces> int writeOutput(Output& output, const Pieces&... pieces) {
+    (output.put(pieces), ...);
+    return output.flush() ? EXIT_COMPLETE : EXIT_WRITE_ERROR;
 }
 
 /// The length of the valid UTF-8 sequence at the start of `text` (not empty): 1 to 4, or 0
@@ -112,44 +111,58 @@ struct Quoted {
 };
 
 /// Writes each byte as \xHH.
-void writeEscaped(std::ostream& stream, std::string_view bytes) {
+void writeEscaped(Output& output, std::string_view bytes) {
     constexpr char HEX[] = "0123456789ABCDEF";
     for (const char character : bytes) {
         const auto code = static_cast<unsigned char>(character);
-        stream << "\\x" << HEX[code >> 4] << HEX[code & 0xF];
+        const char escape[] = {'\\', 'x', HEX[code >> 4], HEX[code & 0xF]};
+        output.put({escape, sizeof escape});
     }
 }
 
-std::ostream& operator<<(std::ostream& stream, Quoted quoted) {
-    stream << '\'';
+// The pieces of a usage error's first line: text, a quoted argument and a count.
+
+void writePiece(Output& output, std::string_view text) {
+    output.put(text);
+}
+
+void writePiece(Output& output, Quoted quoted) {
+    output.put("'");
     for (std::string_view rest = quoted.argument; !rest.empty();) {
         const std::size_t length = validSequenceLength(rest);
         const std::string_view sequence = rest.substr(0, length == 0 ? 1 : length);
         if (length == 0 || isControl(sequence)) {
-            writeEscaped(stream, sequence);
+            writeEscaped(output, sequence);
         } else if (sequence == "\\") {
-            stream << "\\\\";
+            output.put("\\\\");
         } else {
-            stream << sequence;
+            output.put(sequence);
         }
         rest.remove_prefix(sequence.size());
     }
-    return stream << '\'';
+    output.put("'");
+}
+
+void writePiece(Output& output, std::size_t count) {
+    char digits[20];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, count);
+    assert(error == std::errc());
+    output.put({digits, static_cast<std::size_t>(end - digits)});
 }
 
 /// Writes the two lines of a usage error, the first one "euclid: " and the pieces.
-template <class... Pieces> int usageError(std::ostream& errors, const Pieces&... pieces) {
-    errors << "euclid: ";
-    (errors << ... << pieces);
-    errors << "\nTry 'euclid --help'.\n";
+template <class... Pieces> int usageError(Output& errors, const Pieces&... pieces) {
+    errors.put("euclid: ");
+    (writePiece(errors, pieces), ...);
+    errors.put("\nTry 'euclid --help'.\n");
     errors.flush();
     return EXIT_USAGE;
 }
 
 } // namespace
 
-int runCommandLine(std::span<const std::string_view> arguments, std::istream& input,
-                   std::ostream& output, std::ostream& errors) {
+int runCommandLine(std::span<const std::string_view> arguments, Input& input, Output& output,
+                   Output& errors) {
     Form form = Form::Plain;
     std::size_t at = 0;
     bool endMarked = false;

@@ -1,6 +1,8 @@
 // euclid's command line: `euclid [--extended] [A B]`, options before the integers.
 #pragma once
 
+#include "channels.h"
+
 #include <iosfwd>
 #include <span>
 #include <string_view>
@@ -29,6 +31,11 @@ inline constexpr int EXIT_USAGE = 2;
 /// and each byte that is not valid UTF-8 as \xHH, and its backslashes doubled, so that the
 /// line stays one line and shows as it is), the second is
 /// "Try 'euclid --help'.". Every other status is the one the run returns.
+int runCommandLine(std::span<const std::string_view> arguments, Input& input, Output& output,
+                   Output& errors);
+
+/// The same over C++ streams, read and written as runDialogue's stream form does: the form
+/// of the tests, the fuzzer and the page.
 int runCommandLine(std::span<const std::string_view> arguments, std::istream& input,
                    std::ostream& output, std::ostream& errors);
 

@@ -2,8 +2,10 @@
 
 #include "dialogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio> // SEEK_CUR
 #include <cstring>
 
 #if defined(_WIN32)
@@ -99,10 +101,6 @@ std::int64_t currentOffset(int descriptor) {
 
 #endif
 
-/// Thrown by a stream buffer whose read failed: the stream that called it turns it into
-/// badbit.
-struct ReadFailed {};
-
 } // namespace
 
 DescriptorInput::DescriptorInput(int descriptor) noexcept
@@ -110,105 +108,102 @@ DescriptorInput::DescriptorInput(int descriptor) noexcept
     if (regularFile_) {
         prepareForGivingBack(descriptor);
     }
-    setg(buffer_, buffer_, buffer_);
 }
 
-DescriptorInput::int_type DescriptorInput::underflow() {
-    if (gptr() == egptr()) {
-        // Once failed, the input stays failed: nothing after the failure can be trusted.
-        const std::int64_t got = failed_ ? -1 : readSome(descriptor_, buffer_, BUFFER_SIZE);
-        if (got < 0) {
-            if (!failed_) {
-                failed_ = true;
-                error_ = errno;
-            }
-            throw ReadFailed{};
-        }
-        if (got == 0) {
-            return traits_type::eof();
-        }
-        setg(buffer_, buffer_, buffer_ + got);
+int DescriptorInput::refill() {
+    // Once ended, the input stays ended: a terminal would wait for more after its end of
+    // input. Once failed, it stays failed: nothing after the failure can be trusted.
+    if (ended_ || failed_) {
+        return END;
     }
-    return traits_type::to_int_type(*gptr());
+    const std::int64_t got = readSome(descriptor_, buffer_, BUFFER_SIZE);
+    if (got < 0) {
+        failed_ = true;
+        error_ = errno;
+        return END;
+    }
+    if (got == 0) {
+        ended_ = true;
+        return END;
+    }
+    setBuffered(buffer_, buffer_ + got);
+    return static_cast<unsigned char>(buffer_[0]);
 }
 
-DescriptorInput::pos_type DescriptorInput::seekoff(off_type offset, std::ios::seekdir direction,
-                                                   std::ios::openmode which) {
-    const pos_type none(off_type(-1));
-    if (!regularFile_ || offset != 0 || direction != std::ios::cur || which != std::ios::in) {
-        return none;
-    }
-    const std::int64_t offsetOfRead = currentOffset(descriptor_);
-    return offsetOfRead < 0 ? none : pos_type(off_type(offsetOfRead - (egptr() - gptr())));
+bool DescriptorInput::canGiveBack() noexcept {
+    return regularFile_ && currentOffset(descriptor_) >= 0;
 }
 
 void DescriptorInput::giveBack() noexcept {
-    const std::int64_t unread = egptr() - gptr();
+    const std::int64_t unread = end() - next();
     if (regularFile_ && unread > 0 && seekBack(descriptor_, unread)) {
-        setg(gptr(), gptr(), gptr());
+        setBuffered(next(), next());
     }
 }
 
-int DescriptorInput::sync() {
-    giveBack();
-    return 0;
-}
-
-DescriptorOutput::DescriptorOutput(int descriptor) noexcept : descriptor_(descriptor) {
-    setp(buffer_, buffer_ + BUFFER_SIZE);
-}
-
-DescriptorOutput::int_type DescriptorOutput::overflow(int_type character) {
-    if (!drain()) {
-        return traits_type::eof();
+void DescriptorOutput::put(std::string_view bytes) noexcept {
+    while (!failed_ && !bytes.empty()) {
+        if (used_ == BUFFER_SIZE && !flush()) {
+            return;
+        }
+        const std::size_t taken = std::min(bytes.size(), BUFFER_SIZE - used_);
+        std::memcpy(buffer_ + used_, bytes.data(), taken);
+        used_ += taken;
+        bytes.remove_prefix(taken);
     }
-    if (!traits_type::eq_int_type(character, traits_type::eof())) {
-        *pptr() = traits_type::to_char_type(character);
-        pbump(1);
+}
+
+bool DescriptorOutput::flush() noexcept {
+    const std::size_t size = used_;
+    used_ = 0;
+    return writeAll(buffer_, size);
+}
+
+bool DescriptorOutput::putAndFlush(std::string_view bytes) noexcept {
+    if (used_ != 0 || bytes.size() > BUFFER_SIZE) {
+        put(bytes);
+        return flush();
     }
-    return traits_type::not_eof(character);
+    return writeAll(bytes.data(), bytes.size());
 }
 
-int DescriptorOutput::sync() {
-    return drain() ? 0 : -1;
-}
-
-bool DescriptorOutput::drain() noexcept {
-    for (const char* next = pbase(); !failed_ && next < pptr();) {
+bool DescriptorOutput::writeAll(const char* bytes, std::size_t size) noexcept {
+    for (const char* const end = bytes + size; !failed_ && bytes < end;) {
         const std::int64_t written =
-            writeSome(descriptor_, next, static_cast<std::size_t>(pptr() - next));
+            writeSome(descriptor_, bytes, static_cast<std::size_t>(end - bytes));
         if (written <= 0) {
             failed_ = true;
             error_ = written < 0 ? errno : 0;
         } else {
-            next += written;
+            bytes += written;
         }
     }
-    setp(buffer_, buffer_ + BUFFER_SIZE);
     return !failed_;
 }
 
-Console::Console()
-    : inputBuffer_(0), outputBuffer_(1), errorBuffer_(2), input_(&inputBuffer_),
-      output_(&outputBuffer_), errors_(&errorBuffer_) {}
+Console::Console() : input_(0), output_(1), errors_(2) {}
 
 int Console::finish(int status) {
     output_.flush();
-    if (outputBuffer_.failed()) {
-        errors_ << WRITE_ERROR_MESSAGE;
-        if (outputBuffer_.error() != 0) {
-            errors_ << ": " << std::strerror(outputBuffer_.error());
+    if (output_.failed()) {
+        errors_.put(WRITE_ERROR_MESSAGE);
+        if (output_.error() != 0) {
+            errors_.put(": ");
+            errors_.put(std::strerror(output_.error()));
         }
-        errors_ << '\n';
+        errors_.put("\n");
         errors_.flush();
         status = EXIT_WRITE_ERROR;
     }
-    if (inputBuffer_.failed()) {
-        errors_ << READ_ERROR_MESSAGE << ": " << std::strerror(inputBuffer_.error()) << '\n';
+    if (input_.failed()) {
+        errors_.put(READ_ERROR_MESSAGE);
+        errors_.put(": ");
+        errors_.put(std::strerror(input_.error()));
+        errors_.put("\n");
         errors_.flush();
         status = EXIT_READ_ERROR;
     }
-    inputBuffer_.giveBack();
+    input_.giveBack();
     return status;
 }
 

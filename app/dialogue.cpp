@@ -9,9 +9,6 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
-#include <istream>
-#include <ostream>
-#include <streambuf>
 #include <string_view>
 
 namespace euclid {
@@ -23,8 +20,8 @@ using namespace std::string_view_literals;
 /// line can appear after a lost one.
 struct OutputFailed {};
 
-/// One line of output, assembled in a buffer on the stack and inserted into the stream at
-/// once, newline included, then flushed.
+/// One line of output, assembled in a buffer on the stack and put into the output at once,
+/// newline included, then flushed: one write per line.
 class Line {
 public:
     Line& operator<<(std::string_view piece) noexcept {
@@ -35,17 +32,11 @@ public:
     }
 
     /// Writes the line with its newline and flushes it; the line is empty again afterwards.
-    /// The line goes straight to the stream's buffer and is synchronised there, the one write
-    /// and the one flush that the stream's own write and flush would make, without a sentry
-    /// and a state check around each.
-    void end(std::ostream& output) {
+    void end(Output& output) {
         *this << "\n"sv;
-        const auto length = static_cast<std::streamsize>(length_);
+        const std::string_view text(text_, length_);
         length_ = 0;
-        std::streambuf* const buffer = output.rdbuf();
-        if (!output || buffer == nullptr || buffer->sputn(text_, length) != length ||
-            buffer->pubsync() == -1) {
-            output.setstate(std::ios::badbit);
+        if (!output.putAndFlush(text)) {
             throw OutputFailed{};
         }
     }
@@ -108,8 +99,7 @@ private:
 };
 
 /// Writes the identity line: "Bezout's identity: g = x * A + y * B".
-void writeIdentity(std::ostream& output, Line& line, const EuclidSteps& steps,
-                   std::string_view answer) {
+void writeIdentity(Output& output, Line& line, const EuclidSteps& steps, std::string_view answer) {
     char x[DECIMAL_TEXT_SIZE];
     char first[DECIMAL_TEXT_SIZE];
     char y[DECIMAL_TEXT_SIZE];
@@ -121,16 +111,16 @@ void writeIdentity(std::ostream& output, Line& line, const EuclidSteps& steps,
     line.end(output);
 }
 
-int stop(std::ostream& errors, const char* message) {
-    errors << message << '\n';
+int stop(Output& errors, std::string_view message) {
+    errors.put(message);
+    errors.put("\n"sv);
     errors.flush();
     return EXIT_TOO_LARGE;
 }
 
 /// Writes the run from the header on: the header, the step lines, the answer and, in the
 /// extended form, the identity.
-int writeRun(const BigInt& first, const BigInt& second, Form form, std::ostream& output,
-             std::ostream& errors) {
+int writeRun(const BigInt& first, const BigInt& second, Form form, Output& output, Output& errors) {
     Line line;
     Texts texts(first, second);
     line << "Finding the greatest common denominator of "sv << texts.dividend() << " and "sv
@@ -176,25 +166,23 @@ enum class TokenEnd {
     Left,
 };
 
-/// Reads the next whitespace-delimited token and parses its number into `value`; an ended
-/// input gives empty text, which is zero (a failed one throws, or leaves the stream bad). A token
-/// is the number it starts with (an optional '-' and a run of digits), so only that is kept
-/// (IntegerText drops the leading zeros, which never count); with TokenEnd::Read the rest of the
-/// token is read and dropped, however long it is.
+/// Reads the next whitespace-delimited token and parses its number into `value`; an ended or
+/// failed input gives empty text, which is zero. A token is the number it starts with (an
+/// optional '-' and a run of digits), so only that is kept (IntegerText drops the leading zeros,
+/// which never count); with TokenEnd::Read the rest of the token is read and dropped, however
+/// long it is.
 ///
 /// Returns false, with the token read no further, as soon as its number is known to be
 /// beyond the range: at its first significant digit past MAX_DIGITS, or where the digits of a
 /// number of MAX_DIGITS digits end. No more of the token can change that.
-bool readToken(std::istream& input, TokenEnd end, BigInt& value) {
+bool readToken(Input& input, TokenEnd end, BigInt& value) {
+    int character = input.current();
+    while (character != Input::END && isSeparator(character)) {
+        character = input.advance();
+    }
+    auto atTokenEnd = [&] { return character == Input::END || isSeparator(character); };
     IntegerText token;
-    // The sentry skips the leading whitespace, and fails on an ended or failed stream.
-    const std::istream::sentry sentry(input);
-    std::streambuf* const source = input.rdbuf();
-    int character = sentry ? source->sgetc() : std::char_traits<char>::eof();
-    auto atTokenEnd = [&] {
-        return character == std::char_traits<char>::eof() || isSeparator(character);
-    };
-    for (; !atTokenEnd(); character = source->snextc()) {
+    for (; !atTokenEnd(); character = input.advance()) {
         const IntegerText::Taken taken = token.take(static_cast<char>(character));
         if (taken == IntegerText::Taken::TooLong) {
             return false;
@@ -208,37 +196,22 @@ bool readToken(std::istream& input, TokenEnd end, BigInt& value) {
     }
     if (end == TokenEnd::Read) {
         while (!atTokenEnd()) {
-            character = source->snextc();
+            character = input.advance();
         }
     }
-    if (sentry && character == std::char_traits<char>::eof()) {
-        input.setstate(std::ios::eofbit);
-    }
     return true;
-}
-
-/// The input's buffer tells its position, so it can give back what it read ahead.
-bool canGiveBack(std::istream& input) {
-    std::streambuf* const source = input.rdbuf();
-    return source != nullptr &&
-           source->pubseekoff(0, std::ios::cur, std::ios::in) != std::streampos(-1);
 }
 
 enum class Reading { Integers, TooLarge, Failed };
 
 /// Reads both integers, the first parsed before the second is read. The first token is read
 /// to its end, which is where the second begins; the second to its end only where what
-/// follows it can go back. A stream buffer that throws has failed to read, and leaves the
-/// stream bad, as the stream's own functions do.
-Reading readIntegers(std::istream& input, BigInt& first, BigInt& second) {
-    bool inRange = false;
-    try {
-        const TokenEnd secondEnd = canGiveBack(input) ? TokenEnd::Read : TokenEnd::Left;
-        inRange = readToken(input, TokenEnd::Read, first) && readToken(input, secondEnd, second);
-    } catch (...) {
-        input.setstate(std::ios::badbit);
-    }
-    if (input.bad()) {
+/// follows it can go back.
+Reading readIntegers(Input& input, BigInt& first, BigInt& second) {
+    const TokenEnd secondEnd = input.canGiveBack() ? TokenEnd::Read : TokenEnd::Left;
+    const bool inRange =
+        readToken(input, TokenEnd::Read, first) && readToken(input, secondEnd, second);
+    if (input.failed()) {
         return Reading::Failed;
     }
     return inRange ? Reading::Integers : Reading::TooLarge;
@@ -258,7 +231,7 @@ bool parseArgument(std::string_view argument, BigInt& value) {
 
 } // namespace
 
-int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors, Form form) {
+int runDialogue(Input& input, Output& output, Output& errors, Form form) {
     try {
         Line line;
         line << "Please type two integers:"sv;
@@ -270,9 +243,7 @@ int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors,
         // Nothing more is read: what the input read ahead goes back now, before the lines
         // below, so that the next reader of a file gets it even if a signal ends this run
         // (SIGPIPE, when the reader of the output has gone).
-        if (std::streambuf* const source = input.rdbuf()) {
-            source->pubsync();
-        }
+        input.giveBack();
         if (reading == Reading::Failed) {
             return EXIT_READ_ERROR;
         }
@@ -300,8 +271,8 @@ bool isIntegerText(std::string_view text) noexcept {
     return true;
 }
 
-int runOnIntegers(std::string_view first, std::string_view second, std::ostream& output,
-                  std::ostream& errors, Form form) {
+int runOnIntegers(std::string_view first, std::string_view second, Output& output, Output& errors,
+                  Form form) {
     BigInt firstValue;
     BigInt secondValue;
     if (!parseArgument(first, firstValue) || !parseArgument(second, secondValue)) {

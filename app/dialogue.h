@@ -3,6 +3,7 @@
 // given on the command line, as text (command_line.h decides which).
 #pragma once
 
+#include "channels.h"
 #include "integer_text.h"
 
 #include <iosfwd>
@@ -45,26 +46,31 @@ enum class Form {
 
 /// Runs one dialogue on standard input: writes the prompt, reads two whitespace-separated
 /// tokens from `input`, then writes the header, one line per division step and the answer
-/// (and in the extended form the identity) to `output`, each line ended by a newline and a
-/// flush. A token is the number it starts with (an optional '-' and a run of digits; none is
-/// zero), an ended input gives zero, and nothing after the second token is read: once the
-/// tokens are read, before the header, `input`'s buffer is synchronised (pubsync), so that a
-/// buffer that read ahead of a file can give the rest back. Where the buffer cannot (it tells
-/// no position: pubseekoff(0, cur, in) fails, as on a pipe or a terminal), the second token is
+/// (and in the extended form the identity) to `output`, each line put whole, newline
+/// included, and flushed. A token is the number it starts with (an optional '-' and a run of
+/// digits; none is zero), an ended input gives zero, and nothing after the second token is
+/// read: once the tokens are read, before the header, `input` gives back what it read ahead.
+/// Where it cannot (canGiveBack is false, as on a pipe or a terminal), the second token is
 /// read only until its value is decided, at the first character after its number. Returns
 ///
 ///   - EXIT_COMPLETE after the last line;
 ///   - EXIT_TOO_LARGE after writing one line to `errors` (TOO_LARGE_MESSAGE or
 ///     QUOTIENT_TOO_LARGE_MESSAGE) when an integer is beyond the range or the run reaches
 ///     -2^1023 / -1;
-///   - EXIT_WRITE_ERROR, writing nothing more anywhere, as soon as a flush leaves `output`
-///     failed. The caller, which knows the device behind `output`, says why;
-///   - EXIT_READ_ERROR, writing nothing after the prompt, when `input` is bad once the tokens
-///     are read: its buffer threw (which the dialogue takes as a failed read, as the
-///     standard streams do) or the stream was bad already. The caller, which knows the device
-///     behind `input`, says why.
+///   - EXIT_WRITE_ERROR, writing nothing more anywhere, as soon as a flush of `output` fails.
+///     The caller, which knows the device behind `output`, says why;
+///   - EXIT_READ_ERROR, writing nothing after the prompt, when `input` has failed once the
+///     tokens are read. The caller, which knows the device behind `input`, says why.
 ///
 /// Whatever stops a run, the lines on `output` before it are correct, only incomplete.
+int runDialogue(Input& input, Output& output, Output& errors, Form form = Form::Plain);
+
+/// The dialogue over C++ streams, as above. A line goes to `output`'s buffer whole and is
+/// synchronised at once (pubsync); a buffer that fails leaves `output` bad. `input` is read
+/// through its buffer, which gives back what it read ahead through pubsync, and tells whether
+/// it can by telling its position (pubseekoff(0, cur, in)); a buffer that throws has failed to
+/// read and leaves `input` bad, as the stream's own functions do, and so does a stream that
+/// was bad already.
 int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors,
                 Form form = Form::Plain);
 
@@ -75,6 +81,9 @@ int runDialogue(std::istream& input, std::ostream& output, std::ostream& errors,
 /// Runs the dialogue on two integers given as text, without a prompt and without reading
 /// anything: the lines from the header on, as runDialogue writes them for the same integers,
 /// with the same results. Precondition: isIntegerText holds for both texts.
+int runOnIntegers(std::string_view first, std::string_view second, Output& output, Output& errors,
+                  Form form = Form::Plain);
+/// The same over C++ streams, written as runDialogue's stream form writes them.
 int runOnIntegers(std::string_view first, std::string_view second, std::ostream& output,
                   std::ostream& errors, Form form = Form::Plain);
 

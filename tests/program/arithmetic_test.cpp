@@ -78,6 +78,8 @@ std::vector<EdgePair> edgePairs() {
         {"2^991 + 2", readable + 1, 3},
         {"-(2^991 + 1)", 7, -readable},
         {"-(2^991 + 2)", -(readable + 1), 7},
+        {"10^300 and -(10^307 + 1), whose last 18 digits are mostly zeros", power(10, 300),
+         -(power(10, 307) + 1)},
         {"a divisor of 990 bits", high, power(2, 990) - 1},
         {"a divisor of 991 bits, 2^990", high, power(2, 990)},
         {"a divisor of 991 bits, 2^991 - 1", high, power(2, 991) - 1},

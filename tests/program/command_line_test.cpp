@@ -267,6 +267,13 @@ TEST(EuclidCommandLine, SaysWhatIsWrongWithACommandLineAndExitsWithStatus2) {
         {{"12"}, "1 integer given: give two, or none to type them"},
         {{"-x", "--", "-12"}, "1 integer given: give two, or none to type them"},
         {{"1", "2", "3"}, "3 integers given: give two, or none to type them"},
+        // Either side of the few words that main keeps on the stack.
+        {{"1", "2", "3", "4", "5", "6", "7", "8"},
+         "8 integers given: give two, or none to type them"},
+        {{"-x", "1", "2", "3", "4", "5", "6", "7", "8"},
+         "8 integers given: give two, or none to type them"},
+        {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         "10 integers given: give two, or none to type them"},
         {{"12abc", "8"}, "'12abc' is not an integer"},
         {{"12", "+8"}, "'+8' is not an integer"},
         {{"12", ""}, "'' is not an integer"},
