@@ -188,11 +188,10 @@ inline std::uint64_t multiplySubtractMul(const std::uint64_t* a, std::uint32_t n
 #undef BIGINT_MUL_ROW
 
 // Two rows of a product in one pass, a[0..n) * (b0 + b1 2^64) added to out[0..n) or written
-// over it, in mul and adc: each limb of a is loaded and each limb of out read and written once
-// for the two rows, where two single rows of mul and adc take 11 instructions a limb each and
-// this pass 14 for both (measured on a product of 16 by 16 limbs: 150 against 137 ns). Where
-// mulx, adcx and adox run, the single row of two chains costs less than any pass of two rows:
-// it adds no more per limb product and closes no chain per limb.
+// over it: each limb of a is loaded, and each limb of out read and written, once for the two
+// rows, and a product takes half the passes, each with its turns around the loop. Measured on
+// products of 8 by 8 limbs: 26.5 ns with mulx against 28.8 for rows of mulx, adcx and adox, one
+// at a time (GMP's mpn_mul_n 24.4); 16 by 16 limbs in mul and adc: 137 against 150 ns.
 //
 // What a limb leaves for the limbs above it, c0 + c1 2^64, stays in two registers: with
 // out[0..i] and a[0..i] below 2^64(i+1) and b below 2^128, the part of the sum at and above
@@ -286,7 +285,10 @@ inline std::uint64_t multiplyTwoLimbsMul(const std::uint64_t* a, std::uint32_t n
 
 // The same pass with mulx, which leaves the flags alone and takes a[i] in rdx once for both
 // products: per limb the three-limb sum of a[i] (b0 + b1 2^64) and out[i] (ADD_OUT, or
-// nothing), then c0 + c1 2^64 added to it, each in its own short chain of add and adc.
+// nothing), then c0 + c1 2^64 added to it, each in its own short chain of add and adc. A pass
+// with adcx and adox, its two chains running through every limb, would have to close both of
+// them into the top limb at each limb (four sums of a limb where two chains make two), and ran
+// slower (8 by 8 limbs: 28.3 against 27.5 ns for single rows).
 // clang-format off
 #define BIGINT_MULX_TWO_ROWS_LIMB(ADD_OUT, OFFSET, C0, C1, NEXT0, NEXT1)                           \
     "mov " #OFFSET "(%[a]), %%rdx\n\t"                                                             \
