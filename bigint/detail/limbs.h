@@ -343,15 +343,17 @@ L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry = 0) noexc
     return carry;
 }
 
-/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N); returns limb n + 1, the top of the sum.
-/// Two rows of a product in one pass over out. What limb i leaves for the limbs above it stays
-/// below 2^2N (out[0..i] and a[0..i] are below 2^N(i+1) and b below 2^2N), so it is carried as
-/// two limbs, c0 + c1 2^N. The portable loop; see multiplyAccumulateTwoLimbs.
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N) + carry; returns limb n + 1, the top of
+/// the sum. Two rows of a product in one pass over out. What limb i leaves for the limbs above
+/// it stays below 2^2N (out[0..i], a[0..i] and carry 2^-Ni are below 2^N(i+1) and b below
+/// 2^2N), so it is carried as two limbs, c0 + c1 2^N. The portable loop; see
+/// multiplyAccumulateTwoLimbs.
 template <class L>
-L multiplyAccumulateTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out) noexcept {
+L multiplyAccumulateTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out,
+                                     L carry = 0) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
-    L c0 = 0;
+    L c0 = carry;
     L c1 = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         // Each sum is at most (2^N - 1)^2 + 2 (2^N - 1) = 2^2N - 1.
@@ -385,18 +387,19 @@ L multiplyTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out) noex
     return c1;
 }
 
-/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N), n at least 1; returns limb n + 1. As
-/// multiplyAccumulateTwoLimbsPortable, in assembly on x86-64's 64-bit limbs
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N) + carry, n at least 1; returns limb
+/// n + 1. As multiplyAccumulateTwoLimbsPortable, in assembly on x86-64's 64-bit limbs
 /// (multiply_chain_x86_64.h). out must not overlap a.
 template <class L>
-L multiplyAccumulateTwoLimbs(const L* a, std::uint32_t n, L b0, L b1, L* out) noexcept {
+L multiplyAccumulateTwoLimbs(const L* a, std::uint32_t n, L b0, L b1, L* out,
+                             L carry = 0) noexcept {
     assert(n >= 1);
 #if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
     if constexpr (std::is_same_v<L, std::uint64_t>) {
-        return x86_64::multiplyAccumulateTwoLimbs(a, n, b0, b1, out);
+        return x86_64::multiplyAccumulateTwoLimbs(a, n, b0, b1, out, carry);
     }
 #endif
-    return multiplyAccumulateTwoLimbsPortable(a, n, b0, b1, out);
+    return multiplyAccumulateTwoLimbsPortable(a, n, b0, b1, out, carry);
 }
 
 /// out[0..n+1) = a[0..n) * (b0 + b1 2^N), n at least 1; returns limb n + 1. As
@@ -584,7 +587,18 @@ template <class L> void squareLimbs(const L* a, std::uint32_t n, L* out) noexcep
     out[2 * n - 1] = 0;
     if (n > 1) {
         out[n] = multiplyLimb(a + 1, n - 1, a[0], out + 1);
-        for (std::uint32_t i = 1; i + 1 < n; ++i) {
+        // Rows i and i + 1 in one pass: a[i] a[i+1] at limb 2i + 1, then a[i+2..n) times
+        // a[i] + a[i+1] 2^N from limb 2i + 2 on, the high limb of the first product carried
+        // into the pass. A last row of one limb goes alone.
+        std::uint32_t i = 1;
+        for (; i + 2 < n; i += 2) {
+            const Double first = Double{a[i]} * a[i + 1] + out[2 * i + 1];
+            out[2 * i + 1] = static_cast<L>(first);
+            out[n + i + 1] =
+                multiplyAccumulateTwoLimbs(a + i + 2, n - i - 2, a[i], a[i + 1], out + 2 * i + 2,
+                                           static_cast<L>(first >> BITS));
+        }
+        if (i + 1 < n) {
             out[n + i] = multiplyAccumulateLimb(a + i + 1, n - i - 1, a[i], out + 2 * i + 1);
         }
     }

@@ -248,15 +248,16 @@ inline std::uint64_t multiplySubtractMul(const std::uint64_t* a, std::uint32_t n
     : [odd] "q"(static_cast<std::uint8_t>(n)), [b0] "r"(b0), [b1] "r"(b1)                          \
     : "rax", "rdx", "cc", "memory"
 
-/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64), n at least 1; returns limb n + 1, the
-/// top of the sum. Any x86-64 processor.
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) + carry, n at least 1; returns limb
+/// n + 1, the top of the sum. Any x86-64 processor.
 inline std::uint64_t multiplyAccumulateTwoLimbsMul(const std::uint64_t* a, std::uint32_t n,
                                                    std::uint64_t b0, std::uint64_t b1,
-                                                   std::uint64_t* out) noexcept {
+                                                   std::uint64_t* out,
+                                                   std::uint64_t carry) noexcept {
     std::uint64_t rounds = n / 2;
-    std::uint64_t c0 = 0;
+    std::uint64_t c0 = carry; // read first by an even n
     std::uint64_t c1 = 0;
-    std::uint64_t d0 = 0;
+    std::uint64_t d0 = carry; // by an odd n
     std::uint64_t d1 = 0;
     asm volatile(BIGINT_MUL_TWO_ROWS(BIGINT_ADD_LOW_TO_OUT) BIGINT_MUL_TWO_ROWS_OPERANDS);
     out[0] = c0; // out has moved on to limb n
@@ -334,15 +335,16 @@ inline std::uint64_t multiplyTwoLimbsMul(const std::uint64_t* a, std::uint32_t n
     : "rdx", "cc", "memory"
 // clang-format on
 
-/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64), n at least 1; returns limb n + 1, the
-/// top of the sum. mulx (BMI2) only.
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) + carry, n at least 1; returns limb
+/// n + 1, the top of the sum. mulx (BMI2) only.
 inline std::uint64_t multiplyAccumulateTwoLimbsMulx(const std::uint64_t* a, std::uint32_t n,
                                                     std::uint64_t b0, std::uint64_t b1,
-                                                    std::uint64_t* out) noexcept {
+                                                    std::uint64_t* out,
+                                                    std::uint64_t carry) noexcept {
     std::uint64_t rounds = n / 2;
-    std::uint64_t c0 = 0;
+    std::uint64_t c0 = carry; // read first by an even n
     std::uint64_t c1 = 0;
-    std::uint64_t d0 = 0;
+    std::uint64_t d0 = carry; // by an odd n
     std::uint64_t d1 = 0;
     std::uint64_t low;
     std::uint64_t high;
@@ -373,12 +375,13 @@ inline std::uint64_t multiplyTwoLimbsMulx(const std::uint64_t* a, std::uint32_t 
 #undef BIGINT_MULX_TWO_ROWS
 #undef BIGINT_MULX_TWO_ROWS_OPERANDS
 
-/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) in the form this processor runs fastest.
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) + carry in the form this processor runs
+/// fastest.
 inline std::uint64_t multiplyAccumulateTwoLimbs(const std::uint64_t* a, std::uint32_t n,
                                                 std::uint64_t b0, std::uint64_t b1,
-                                                std::uint64_t* out) noexcept {
-    return HAS_MULX_ADX ? multiplyAccumulateTwoLimbsMulx(a, n, b0, b1, out)
-                        : multiplyAccumulateTwoLimbsMul(a, n, b0, b1, out);
+                                                std::uint64_t* out, std::uint64_t carry) noexcept {
+    return HAS_MULX_ADX ? multiplyAccumulateTwoLimbsMulx(a, n, b0, b1, out, carry)
+                        : multiplyAccumulateTwoLimbsMul(a, n, b0, b1, out, carry);
 }
 
 /// out[0..n+1) = a[0..n) * (b0 + b1 2^64) in the form this processor runs fastest.

@@ -138,16 +138,15 @@ TEST(Limbs, RowsOnLongLimbs) {
     checkRows<word::Limb>(6);
 }
 
-/// The passes of two rows, out + a (b0 + b1 2^N) and a (b0 + b1 2^N), in every form this build
-/// has (the portable loops; on x86-64 mul/adc and, where the processor runs it, mulx) against GMP,
-/// over every length up to 40 limbs, odd and even, with factors and rows of all ones, where the two
-/// carried limbs run fullest.
+/// The passes of two rows, out + a (b0 + b1 2^N) + carry and a (b0 + b1 2^N), in every form this
+/// build has (the portable loops; on x86-64 mul/adc and, where the processor runs it, mulx) against
+/// GMP, over every length up to 40 limbs, odd and even, with factors and rows of all ones, where
+/// the two carried limbs run fullest.
 template <class L> void checkTwoRows(std::uint64_t seed) {
-    using Pass = L (*)(const L*, std::uint32_t, L, L, L*);
     struct Form {
         const char* name;
-        Pass accumulate;
-        Pass multiply;
+        L (*accumulate)(const L*, std::uint32_t, L, L, L*, L);
+        L (*multiply)(const L*, std::uint32_t, L, L, L*);
     };
     std::vector<Form> forms = {
         {"portable", limbs::multiplyAccumulateTwoLimbsPortable<L>,
@@ -171,14 +170,15 @@ template <class L> void checkTwoRows(std::uint64_t seed) {
             const auto b = randomLimbs<L>(engine, n + 2); // two limbs past the row, to stay
             const auto b0 = static_cast<L>(engine() % 3 == 0 ? ONES : engine());
             const auto b1 = static_cast<L>(engine() % 3 == 0 ? ONES : engine());
+            const auto carry = static_cast<L>(engine() % 3 == 0 ? ONES : engine());
             const mpz_class factor = valueOf(std::vector<L>{b0, b1});
             const mpz_class va = valueOf(a);
             const mpz_class vb = valueOf(b.data(), n);
             for (const Form& form : forms) {
                 std::vector<L> out(b);
-                const L top = form.accumulate(a.data(), n, b0, b1, out.data());
+                const L top = form.accumulate(a.data(), n, b0, b1, out.data(), carry);
                 EXPECT_EQ(valueOf(out.data(), n + 1) + mpz_class(top) * power<L>(n + 1),
-                          vb + va * factor)
+                          vb + va * factor + carry)
                     << form.name << " accumulate, " << n << " limbs";
                 EXPECT_EQ(out[n + 1], b[n + 1]) << form.name << " wrote past the pass";
                 out = b;
