@@ -345,9 +345,8 @@ L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry = 0) noexc
 
 /// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N) + carry; returns limb n + 1, the top of
 /// the sum. Two rows of a product in one pass over out. What limb i leaves for the limbs above
-/// it stays below 2^2N (out[0..i], a[0..i] and carry 2^-Ni are below 2^N(i+1) and b below
-/// 2^2N), so it is carried as two limbs, c0 + c1 2^N. The portable loop; see
-/// multiplyAccumulateTwoLimbs.
+/// it stays below 2^2N, as out[0..i] + carry + a[0..i] (b0 + b1 2^N) < 2^N(i+3), so it is
+/// carried as two limbs, c0 + c1 2^N. The portable loop; see multiplyAccumulateTwoLimbs.
 template <class L>
 L multiplyAccumulateTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out,
                                      L carry = 0) noexcept {
