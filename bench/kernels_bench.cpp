@@ -3,6 +3,8 @@
 //
 //   kernel/addmul/N, kernel/submul/N  one row of a product or of a division step, N = 4, 8, 16
 //                                     limbs; GMP's mpn_addmul_1 and mpn_submul_1 (64-bit limbs)
+//   kernel/mul/N                      the schoolbook product of N by N limbs, N = 4, 8, 16;
+//                                     GMP's mpn_mul_n
 //   pool/product/512x511              the value API's *
 //   pool/multiply/512x480, 256x256
 //   pool/quotient/1023/512            the value API's /
@@ -144,6 +146,42 @@ void registerRow(const std::string& name, std::uint32_t n, bool subtract) {
         }
     });
 }
+
+/// The schoolbook product of two pools of n-limb factors, the library's and GMP's.
+void registerSchoolbook(std::uint32_t n) {
+    using bigint::word::Limb;
+    auto factors = [n](unsigned salt) {
+        std::vector<Limb> limbs(POOL * n);
+        std::uint64_t state = salt;
+        for (Limb& limb : limbs) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            limb = state ^ (state >> 29);
+        }
+        return limbs;
+    };
+    const std::vector<Limb> a = factors(3);
+    const std::vector<Limb> b = factors(4);
+    const std::string name = "kernel/mul/" + std::to_string(n);
+    registerRun(name + "/bigint", [=](benchmark::State& state) {
+        std::vector<Limb> out(2 * n);
+        std::size_t i = 0;
+        for (auto _ : state) {
+            bigint::limbs::multiplySchoolbook(a.data() + i * n, n, b.data() + i * n, n, out.data());
+            benchmark::ClobberMemory();
+            i = (i + 1) % POOL;
+        }
+    });
+    registerRun(name + "/gmp", [=](benchmark::State& state) {
+        std::vector<mp_limb_t> out(2 * n);
+        std::size_t i = 0;
+        for (auto _ : state) {
+            mpn_mul_n(out.data(), reinterpret_cast<const mp_limb_t*>(a.data() + i * n),
+                      reinterpret_cast<const mp_limb_t*>(b.data() + i * n), n);
+            benchmark::ClobberMemory();
+            i = (i + 1) % POOL;
+        }
+    });
+}
 #endif
 
 int registerAll() {
@@ -151,6 +189,7 @@ int registerAll() {
     for (std::uint32_t n : {4U, 8U, 16U}) {
         registerRow("addmul", n, false);
         registerRow("submul", n, true);
+        registerSchoolbook(n);
     }
 #endif
     auto product = [](const BigInt& a, const BigInt& b) { return a * b; };

@@ -452,15 +452,101 @@ constexpr L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry 
     return carry;
 }
 
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N) + carry; returns limb n + 1, the top of
+/// the sum. Two rows of a product in one pass over out. What limb i leaves for the limbs above
+/// it stays below 2^2N, as out[0..i] + carry + a[0..i] (b0 + b1 2^N) < 2^N(i+3), so it is
+/// carried as two limbs, c0 + c1 2^N. The portable loop; see multiplyAccumulateTwoLimbs.
+template <class L>
+constexpr L multiplyAccumulateTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out,
+                                               L carry = 0) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    L c0 = carry;
+    L c1 = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // Each sum is at most (2^N - 1)^2 + 2 (2^N - 1) = 2^2N - 1.
+        const Double low = Double{a[i]} * b0 + out[i] + c0;
+        out[i] = static_cast<L>(low);
+        const Double high = Double{a[i]} * b1 + c1 + static_cast<L>(low >> BITS);
+        c0 = static_cast<L>(high);
+        c1 = static_cast<L>(high >> BITS);
+    }
+    out[n] = c0;
+    return c1;
+}
+
+/// out[0..n+1) = a[0..n) * (b0 + b1 2^N); returns limb n + 1, the top of the product. The first
+/// pass of multiplyAccumulateTwoLimbsPortable, over no out: the portable loop; see
+/// multiplyTwoLimbs.
+template <class L>
+constexpr L multiplyTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    L c0 = 0;
+    L c1 = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Double low = Double{a[i]} * b0 + c0;
+        out[i] = static_cast<L>(low);
+        const Double high = Double{a[i]} * b1 + c1 + static_cast<L>(low >> BITS);
+        c0 = static_cast<L>(high);
+        c1 = static_cast<L>(high >> BITS);
+    }
+    out[n] = c0;
+    return c1;
+}
+
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N) + carry, n at least 1; returns limb
+/// n + 1. As multiplyAccumulateTwoLimbsPortable, in assembly on x86-64's 64-bit limbs
+/// (multiply_chain_x86_64.h). out must not overlap a.
+template <class L>
+constexpr L multiplyAccumulateTwoLimbs(const L* a, std::uint32_t n, L b0, L b1, L* out,
+                                       L carry = 0) noexcept {
+    assert(n >= 1);
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated()) {
+            return x86_64::multiplyAccumulateTwoLimbs(a, n, b0, b1, out, carry);
+        }
+    }
+#endif
+    return multiplyAccumulateTwoLimbsPortable(a, n, b0, b1, out, carry);
+}
+
+/// out[0..n+1) = a[0..n) * (b0 + b1 2^N), n at least 1; returns limb n + 1. As
+/// multiplyTwoLimbsPortable, in assembly on x86-64's 64-bit limbs. out must not overlap a.
+template <class L>
+constexpr L multiplyTwoLimbs(const L* a, std::uint32_t n, L b0, L b1, L* out) noexcept {
+    assert(n >= 1);
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated()) {
+            return x86_64::multiplyTwoLimbs(a, n, b0, b1, out);
+        }
+    }
+#endif
+    return multiplyTwoLimbsPortable(a, n, b0, b1, out);
+}
+
 /// out[0..na+nb) = a[0..na) * b[0..nb), schoolbook, na and nb at least 1. out must not
-/// overlap a or b. At up to 16 limbs a side one pass of multiply-accumulate per limb of b
-/// costs less than any splitting.
+/// overlap a or b; a and b may be the same. At up to 16 limbs a side one pass over out per two
+/// limbs of b costs less than any splitting.
 template <class L>
 constexpr void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
                                   L* out) noexcept {
-    out[na] = multiplyLimb(a, na, b[0], out);
-    for (std::uint32_t j = 1; j < nb; ++j) {
-        out[na + j] = multiplyAccumulateLimb(a, na, b[j], out + j);
+    assert(na >= 1 && nb >= 1);
+    // Two rows a pass, as GMP's mul_basecase takes them: each limb of a is loaded, and each
+    // limb of out read and written, once for two limbs of b. An odd limb of b goes first,
+    // alone.
+    std::uint32_t j = 0;
+    if (nb % 2 == 1) {
+        out[na] = multiplyLimb(a, na, b[0], out);
+        j = 1;
+    } else {
+        out[na + 1] = multiplyTwoLimbs(a, na, b[0], b[1], out);
+        j = 2;
+    }
+    for (; j < nb; j += 2) {
+        out[na + j + 1] = multiplyAccumulateTwoLimbs(a, na, b[j], b[j + 1], out + j);
     }
 }
 
@@ -616,7 +702,18 @@ template <class L> constexpr void squareLimbs(const L* a, std::uint32_t n, L* ou
     out[2 * n - 1] = 0;
     if (n > 1) {
         out[n] = multiplyLimb(a + 1, n - 1, a[0], out + 1);
-        for (std::uint32_t i = 1; i + 1 < n; ++i) {
+        // Rows i and i + 1 in one pass: a[i] a[i+1] at limb 2i + 1, then a[i+2..n) times
+        // a[i] + a[i+1] 2^N from limb 2i + 2 on, the high limb of the first product carried
+        // into the pass. A last row of one limb goes alone.
+        std::uint32_t i = 1;
+        for (; i + 2 < n; i += 2) {
+            const Double first = Double{a[i]} * a[i + 1] + out[2 * i + 1];
+            out[2 * i + 1] = static_cast<L>(first);
+            out[n + i + 1] =
+                multiplyAccumulateTwoLimbs(a + i + 2, n - i - 2, a[i], a[i + 1], out + 2 * i + 2,
+                                           static_cast<L>(first >> BITS));
+        }
+        if (i + 1 < n) {
             out[n + i] = multiplyAccumulateLimb(a + i + 1, n - i - 1, a[i], out + 2 * i + 1);
         }
     }

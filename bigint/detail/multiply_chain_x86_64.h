@@ -187,6 +187,210 @@ inline std::uint64_t multiplySubtractMul(const std::uint64_t* a, std::uint32_t n
 
 #undef BIGINT_MUL_ROW
 
+// Two rows of a product in one pass, a[0..n) * (b0 + b1 2^64) added to out[0..n) or written
+// over it: each limb of a is loaded, and each limb of out read and written, once for the two
+// rows, and a product takes half the passes, each with its turns around the loop. Measured on
+// products of 8 by 8 limbs: 26.5 ns with mulx against 28.8 for rows of mulx, adcx and adox, one
+// at a time (GMP's mpn_mul_n 24.4); 16 by 16 limbs in mul and adc: 137 against 150 ns.
+//
+// What a limb leaves for the limbs above it, c0 + c1 2^64, stays in two registers: with
+// out[0..i] and a[0..i] below 2^64(i+1) and b below 2^128, the part of the sum at and above
+// limb i + 1 is below 2^128. The pair of registers alternates between (c0, c1) and (d0, d1)
+// from one limb to the next, so that no limb moves them; the loop takes two limbs a round, and
+// an odd n begins with one limb from the pair d, cleared, into the pair c. Each limb takes
+// a[i] b1 first, into the next pair, as mul overwrites rdx:rax and the flags; then
+// a[i] b0 + c0 (+ out[i]), whose high limb, with c1, joins the next pair's low limb and carries
+// into its high limb, which takes every carry (the sum fits two limbs).
+// clang-format off
+#define BIGINT_MUL_TWO_ROWS_LIMB(STORE, OFFSET, C0, C1, NEXT0, NEXT1)                              \
+    "mov " #OFFSET "(%[a]), %%rax\n\t"                                                             \
+    "mul %[b1]\n\t"                                                                                \
+    "mov %%rax, %[" #NEXT0 "]\n\t"                                                                 \
+    "mov %%rdx, %[" #NEXT1 "]\n\t"                                                                 \
+    "mov " #OFFSET "(%[a]), %%rax\n\t"                                                             \
+    "mul %[b0]\n\t"                                                                                \
+    "add %[" #C0 "], %%rax\n\t"                                                                    \
+    "adc $0, %%rdx\n\t"                                                                            \
+    STORE(OFFSET)                                                                                  \
+    "add %%rdx, %[" #NEXT0 "]\n\t"                                                                 \
+    "adc $0, %[" #NEXT1 "]\n\t"                                                                    \
+    "add %[" #C1 "], %[" #NEXT0 "]\n\t"                                                            \
+    "adc $0, %[" #NEXT1 "]\n\t"
+
+#define BIGINT_MUL_TWO_ROWS(STORE)                                                                 \
+    "test $1, %b[odd]\n\t"                                                                         \
+    "jz 1f\n\t"                                                                                    \
+    BIGINT_MUL_TWO_ROWS_LIMB(STORE, 0, d0, d1, c0, c1)                                             \
+    "lea 8(%[a]), %[a]\n\t"                                                                        \
+    "lea 8(%[out]), %[out]\n"                                                                      \
+    "1:\n\t"                                                                                       \
+    "test %[rounds], %[rounds]\n\t"                                                                \
+    "jz 3f\n"                                                                                      \
+    "2:\n\t"                                                                                       \
+    BIGINT_MUL_TWO_ROWS_LIMB(STORE, 0, c0, c1, d0, d1)                                             \
+    BIGINT_MUL_TWO_ROWS_LIMB(STORE, 8, d0, d1, c0, c1)                                             \
+    "lea 16(%[a]), %[a]\n\t"                                                                       \
+    "lea 16(%[out]), %[out]\n\t"                                                                   \
+    "dec %[rounds]\n\t"                                                                            \
+    "jnz 2b\n"                                                                                     \
+    "3:"
+// clang-format on
+
+// out[i] = rax + out[i], its carry into rdx; or out[i] = rax.
+#define BIGINT_ADD_LOW_TO_OUT(OFFSET)                                                              \
+    "add %%rax, " #OFFSET "(%[out])\n\t"                                                           \
+    "adc $0, %%rdx\n\t"
+#define BIGINT_SET_OUT_TO_LOW(OFFSET) "mov %%rax, " #OFFSET "(%[out])\n\t"
+
+#define BIGINT_MUL_TWO_ROWS_OPERANDS                                                               \
+    : [a] "+r"(a), [out] "+r"(out), [rounds] "+r"(rounds), [c0] "+r"(c0), [c1] "+r"(c1),           \
+      [d0] "+r"(d0), [d1] "+r"(d1)                                                                 \
+    : [odd] "q"(static_cast<std::uint8_t>(n)), [b0] "r"(b0), [b1] "r"(b1)                          \
+    : "rax", "rdx", "cc", "memory"
+
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) + carry, n at least 1; returns limb
+/// n + 1, the top of the sum. Any x86-64 processor.
+inline std::uint64_t multiplyAccumulateTwoLimbsMul(const std::uint64_t* a, std::uint32_t n,
+                                                   std::uint64_t b0, std::uint64_t b1,
+                                                   std::uint64_t* out,
+                                                   std::uint64_t carry) noexcept {
+    std::uint64_t rounds = n / 2;
+    std::uint64_t c0 = carry; // read first by an even n
+    std::uint64_t c1 = 0;
+    std::uint64_t d0 = carry; // by an odd n
+    std::uint64_t d1 = 0;
+    asm volatile(BIGINT_MUL_TWO_ROWS(BIGINT_ADD_LOW_TO_OUT) BIGINT_MUL_TWO_ROWS_OPERANDS);
+    out[0] = c0; // out has moved on to limb n
+    return c1;
+}
+
+/// out[0..n+1) = a[0..n) * (b0 + b1 2^64), n at least 1; returns limb n + 1, the top of the
+/// product. Any x86-64 processor.
+inline std::uint64_t multiplyTwoLimbsMul(const std::uint64_t* a, std::uint32_t n, std::uint64_t b0,
+                                         std::uint64_t b1, std::uint64_t* out) noexcept {
+    std::uint64_t rounds = n / 2;
+    std::uint64_t c0 = 0;
+    std::uint64_t c1 = 0;
+    std::uint64_t d0 = 0;
+    std::uint64_t d1 = 0;
+    asm volatile(BIGINT_MUL_TWO_ROWS(BIGINT_SET_OUT_TO_LOW) BIGINT_MUL_TWO_ROWS_OPERANDS);
+    out[0] = c0; // out has moved on to limb n
+    return c1;
+}
+
+#undef BIGINT_MUL_TWO_ROWS_LIMB
+#undef BIGINT_MUL_TWO_ROWS
+#undef BIGINT_ADD_LOW_TO_OUT
+#undef BIGINT_SET_OUT_TO_LOW
+#undef BIGINT_MUL_TWO_ROWS_OPERANDS
+
+// The same pass with mulx, which leaves the flags alone and takes a[i] in rdx once for both
+// products: per limb the three-limb sum of a[i] (b0 + b1 2^64) and out[i] (ADD_OUT, or
+// nothing), then c0 + c1 2^64 added to it, each in its own short chain of add and adc. A pass
+// with adcx and adox, its two chains running through every limb, would have to close both of
+// them into the top limb at each limb (four sums of a limb where two chains make two), and ran
+// slower (8 by 8 limbs: 28.3 against 27.5 ns for single rows).
+// clang-format off
+#define BIGINT_MULX_TWO_ROWS_LIMB(ADD_OUT, OFFSET, C0, C1, NEXT0, NEXT1)                           \
+    "mov " #OFFSET "(%[a]), %%rdx\n\t"                                                             \
+    "mulx %[b0], %[low], %[high]\n\t"                                                              \
+    "mulx %[b1], %[" #NEXT0 "], %[" #NEXT1 "]\n\t"                                                 \
+    ADD_OUT(OFFSET, NEXT0, NEXT1)                                                                  \
+    "add %[" #C0 "], %[low]\n\t"                                                                   \
+    "adc %[" #C1 "], %[" #NEXT0 "]\n\t"                                                            \
+    "adc $0, %[" #NEXT1 "]\n\t"                                                                    \
+    "mov %[low], " #OFFSET "(%[out])\n\t"
+
+#define BIGINT_MULX_ADD_OUT(OFFSET, NEXT0, NEXT1)                                                  \
+    "add " #OFFSET "(%[out]), %[low]\n\t"                                                          \
+    "adc %[high], %[" #NEXT0 "]\n\t"                                                               \
+    "adc $0, %[" #NEXT1 "]\n\t"
+
+#define BIGINT_MULX_NO_OUT(OFFSET, NEXT0, NEXT1)                                                   \
+    "add %[high], %[" #NEXT0 "]\n\t"                                                               \
+    "adc $0, %[" #NEXT1 "]\n\t"
+
+#define BIGINT_MULX_TWO_ROWS(ADD_OUT)                                                              \
+    "test $1, %b[odd]\n\t"                                                                         \
+    "jz 1f\n\t"                                                                                    \
+    BIGINT_MULX_TWO_ROWS_LIMB(ADD_OUT, 0, d0, d1, c0, c1)                                          \
+    "lea 8(%[a]), %[a]\n\t"                                                                        \
+    "lea 8(%[out]), %[out]\n"                                                                      \
+    "1:\n\t"                                                                                       \
+    "test %[rounds], %[rounds]\n\t"                                                                \
+    "jz 3f\n"                                                                                      \
+    "2:\n\t"                                                                                       \
+    BIGINT_MULX_TWO_ROWS_LIMB(ADD_OUT, 0, c0, c1, d0, d1)                                          \
+    BIGINT_MULX_TWO_ROWS_LIMB(ADD_OUT, 8, d0, d1, c0, c1)                                          \
+    "lea 16(%[a]), %[a]\n\t"                                                                       \
+    "lea 16(%[out]), %[out]\n\t"                                                                   \
+    "dec %[rounds]\n\t"                                                                            \
+    "jnz 2b\n"                                                                                     \
+    "3:"
+
+#define BIGINT_MULX_TWO_ROWS_OPERANDS                                                              \
+    : [a] "+r"(a), [out] "+r"(out), [rounds] "+r"(rounds), [c0] "+r"(c0), [c1] "+r"(c1),           \
+      [d0] "+r"(d0), [d1] "+r"(d1), [low] "=&r"(low), [high] "=&r"(high)                           \
+    : [odd] "q"(static_cast<std::uint8_t>(n)), [b0] "r"(b0), [b1] "r"(b1)                          \
+    : "rdx", "cc", "memory"
+// clang-format on
+
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) + carry, n at least 1; returns limb
+/// n + 1, the top of the sum. mulx (BMI2) only.
+inline std::uint64_t multiplyAccumulateTwoLimbsMulx(const std::uint64_t* a, std::uint32_t n,
+                                                    std::uint64_t b0, std::uint64_t b1,
+                                                    std::uint64_t* out,
+                                                    std::uint64_t carry) noexcept {
+    std::uint64_t rounds = n / 2;
+    std::uint64_t c0 = carry; // read first by an even n
+    std::uint64_t c1 = 0;
+    std::uint64_t d0 = carry; // by an odd n
+    std::uint64_t d1 = 0;
+    std::uint64_t low;
+    std::uint64_t high;
+    asm volatile(BIGINT_MULX_TWO_ROWS(BIGINT_MULX_ADD_OUT) BIGINT_MULX_TWO_ROWS_OPERANDS);
+    out[0] = c0; // out has moved on to limb n
+    return c1;
+}
+
+/// out[0..n+1) = a[0..n) * (b0 + b1 2^64), n at least 1; returns limb n + 1, the top of the
+/// product. mulx (BMI2) only.
+inline std::uint64_t multiplyTwoLimbsMulx(const std::uint64_t* a, std::uint32_t n, std::uint64_t b0,
+                                          std::uint64_t b1, std::uint64_t* out) noexcept {
+    std::uint64_t rounds = n / 2;
+    std::uint64_t c0 = 0;
+    std::uint64_t c1 = 0;
+    std::uint64_t d0 = 0;
+    std::uint64_t d1 = 0;
+    std::uint64_t low;
+    std::uint64_t high;
+    asm volatile(BIGINT_MULX_TWO_ROWS(BIGINT_MULX_NO_OUT) BIGINT_MULX_TWO_ROWS_OPERANDS);
+    out[0] = c0; // out has moved on to limb n
+    return c1;
+}
+
+#undef BIGINT_MULX_TWO_ROWS_LIMB
+#undef BIGINT_MULX_ADD_OUT
+#undef BIGINT_MULX_NO_OUT
+#undef BIGINT_MULX_TWO_ROWS
+#undef BIGINT_MULX_TWO_ROWS_OPERANDS
+
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) + carry in the form this processor runs
+/// fastest.
+inline std::uint64_t multiplyAccumulateTwoLimbs(const std::uint64_t* a, std::uint32_t n,
+                                                std::uint64_t b0, std::uint64_t b1,
+                                                std::uint64_t* out, std::uint64_t carry) noexcept {
+    return HAS_MULX_ADX ? multiplyAccumulateTwoLimbsMulx(a, n, b0, b1, out, carry)
+                        : multiplyAccumulateTwoLimbsMul(a, n, b0, b1, out, carry);
+}
+
+/// out[0..n+1) = a[0..n) * (b0 + b1 2^64) in the form this processor runs fastest.
+inline std::uint64_t multiplyTwoLimbs(const std::uint64_t* a, std::uint32_t n, std::uint64_t b0,
+                                      std::uint64_t b1, std::uint64_t* out) noexcept {
+    return HAS_MULX_ADX ? multiplyTwoLimbsMulx(a, n, b0, b1, out)
+                        : multiplyTwoLimbsMul(a, n, b0, b1, out);
+}
+
 /// out[0..n) += a[0..n) * factor in the form this processor runs fastest.
 inline std::uint64_t multiplyAccumulate(const std::uint64_t* a, std::uint32_t n,
                                         std::uint64_t factor, std::uint64_t* out) noexcept {

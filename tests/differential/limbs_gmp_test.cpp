@@ -138,6 +138,102 @@ TEST(Limbs, RowsOnLongLimbs) {
     checkRows<word::Limb>(6);
 }
 
+/// The passes of two rows, out + a (b0 + b1 2^N) + carry and a (b0 + b1 2^N), in every form this
+/// build has (the portable loops; on x86-64 mul/adc and, where the processor runs it, mulx) against
+/// GMP, over every length up to 40 limbs, odd and even, with factors and rows of all ones, where
+/// the two carried limbs run fullest.
+template <class L> void checkTwoRows(std::uint64_t seed) {
+    struct Form {
+        const char* name;
+        L (*accumulate)(const L*, std::uint32_t, L, L, L*, L);
+        L (*multiply)(const L*, std::uint32_t, L, L, L*);
+    };
+    std::vector<Form> forms = {
+        {"portable", limbs::multiplyAccumulateTwoLimbsPortable<L>,
+         limbs::multiplyTwoLimbsPortable<L>},
+        {"chosen", limbs::multiplyAccumulateTwoLimbs<L>, limbs::multiplyTwoLimbs<L>}};
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        forms.push_back(
+            {"mul", x86_64::multiplyAccumulateTwoLimbsMul, x86_64::multiplyTwoLimbsMul});
+        if (x86_64::hasMulxAdx()) {
+            forms.push_back(
+                {"mulx", x86_64::multiplyAccumulateTwoLimbsMulx, x86_64::multiplyTwoLimbsMulx});
+        }
+    }
+#endif
+    constexpr L ONES = static_cast<L>(~L{0});
+    std::mt19937_64 engine(seed);
+    for (int round = 0; round < 400; ++round) {
+        for (std::uint32_t n = 1; n <= 40; ++n) {
+            const auto a = randomLimbs<L>(engine, n);
+            const auto b = randomLimbs<L>(engine, n + 2); // two limbs past the row, to stay
+            const auto b0 = static_cast<L>(engine() % 3 == 0 ? ONES : engine());
+            const auto b1 = static_cast<L>(engine() % 3 == 0 ? ONES : engine());
+            const auto carry = static_cast<L>(engine() % 3 == 0 ? ONES : engine());
+            const mpz_class factor = valueOf(std::vector<L>{b0, b1});
+            const mpz_class va = valueOf(a);
+            const mpz_class vb = valueOf(b.data(), n);
+            for (const Form& form : forms) {
+                std::vector<L> out(b);
+                const L top = form.accumulate(a.data(), n, b0, b1, out.data(), carry);
+                EXPECT_EQ(valueOf(out.data(), n + 1) + mpz_class(top) * power<L>(n + 1),
+                          vb + va * factor + carry)
+                    << form.name << " accumulate, " << n << " limbs";
+                EXPECT_EQ(out[n + 1], b[n + 1]) << form.name << " wrote past the pass";
+                out = b;
+                const L high = form.multiply(a.data(), n, b0, b1, out.data());
+                EXPECT_EQ(valueOf(out.data(), n + 1) + mpz_class(high) * power<L>(n + 1),
+                          va * factor)
+                    << form.name << " multiply, " << n << " limbs";
+                EXPECT_EQ(out[n + 1], b[n + 1]) << form.name << " wrote past the pass";
+            }
+        }
+    }
+}
+
+TEST(Limbs, TwoRowsOnWordLimbs) {
+    checkTwoRows<std::uint32_t>(13);
+}
+
+TEST(Limbs, TwoRowsOnLongLimbs) {
+    checkTwoRows<word::Limb>(14);
+}
+
+/// The schoolbook product against GMP for every pair of lengths up to 17 limbs (an odd and an
+/// even count of rows, a longer and a shorter first factor), and with both factors one array, as
+/// Montgomery's product of a number by itself passes them.
+template <class L> void checkSchoolbook(std::uint64_t seed) {
+    constexpr L GUARD = 0x5A;
+    std::mt19937_64 engine(seed);
+    for (int round = 0; round < 10; ++round) {
+        for (std::uint32_t na = 1; na <= 17; ++na) {
+            for (std::uint32_t nb = 1; nb <= 17; ++nb) {
+                const auto a = randomLimbs<L>(engine, na);
+                const auto b = randomLimbs<L>(engine, nb);
+                std::vector<L> product(na + nb + 1, GUARD);
+                limbs::multiplySchoolbook(a.data(), na, b.data(), nb, product.data());
+                EXPECT_EQ(product.back(), GUARD) << "wrote past na + nb limbs";
+                EXPECT_EQ(valueOf(product.data(), na + nb), valueOf(a) * valueOf(b))
+                    << na << " x " << nb << " limbs";
+                if (nb == na) {
+                    std::vector<L> square(2 * na);
+                    limbs::multiplySchoolbook(a.data(), na, a.data(), na, square.data());
+                    EXPECT_EQ(valueOf(square), valueOf(a) * valueOf(a)) << na << " limbs squared";
+                }
+            }
+        }
+    }
+}
+
+TEST(Limbs, SchoolbookOnWordLimbs) {
+    checkSchoolbook<std::uint32_t>(15);
+}
+
+TEST(Limbs, SchoolbookOnLongLimbs) {
+    checkSchoolbook<word::Limb>(16);
+}
+
 /// The 3-by-2 quotient and remainder, by the reciprocal and by Knuth's test, against GMP: divisors
 /// with only the top bit set, all ones and a zero low limb among random ones, dividends whose top
 /// limbs are one below the divisor's, where both of its corrections are taken.
