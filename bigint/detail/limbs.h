@@ -183,9 +183,7 @@ private:
     /// floor((2^3N - 1) / d1:d0) - 2^N from the reciprocal of d1 alone, corrected by d0: the
     /// paper's Algorithm 6.
     static constexpr L reciprocal(L d1, L d0) noexcept {
-        // floor((2^2N - 1) / d1) - 2^N, as word::Divisor forms it.
-        auto v =
-            static_cast<L>(((Double{static_cast<L>(~d1)} << BITS) | static_cast<L>(~L{0})) / d1);
+        auto v = word::reciprocalOf(d1); // floor((2^2N - 1) / d1) - 2^N
         auto p = static_cast<L>(d1 * v);
         p = static_cast<L>(p + d0);
         if (p < d0) {
@@ -227,9 +225,9 @@ template <class L> constexpr L quotientByDivision(L u2, L u1, L u0, L top, L sec
         estimate = ALL_ONES;
         rest = Double{u1} + top; // (top * 2^N + u1) - (2^N - 1) * top
     } else {
-        const Double window = (Double{u2} << BITS) | u1;
-        estimate = static_cast<L>(window / top);
-        rest = window - Double{estimate} * top;
+        L remainder = 0;
+        estimate = word::divideDouble(u2, u1, top, remainder);
+        rest = remainder;
     }
     while (rest <= ALL_ONES && Double{estimate} * second > ((rest << BITS) | u0)) {
         --estimate;

@@ -7,8 +7,28 @@
 
 #include <bit>
 #include <cassert>
+#include <cstdint>
 
 namespace bigint::word {
+
+/// floor((high 2^N + low) / divisor) and the remainder, for high < divisor, so that the quotient
+/// fits a W: the compiler's double-word division takes its one-instruction path.
+template <class W> constexpr W divideDouble(W high, W low, W divisor, W& remainder) noexcept {
+    assert(high < divisor);
+    using Double = typename Wider<W>::type;
+    const auto quotient = static_cast<W>(((Double{high} << (8 * sizeof(W))) | low) / divisor);
+    // The remainder is below the divisor, so its low word alone gives it.
+    remainder = static_cast<W>(low - quotient * divisor);
+    return quotient;
+}
+
+/// floor((2^2N - 1) / d) - 2^N for d with its top bit set: the reciprocal of Möller and
+/// Granlund's divisions, floor(((2^N - 1 - d) 2^N + 2^N - 1) / d), whose dividend's high word
+/// ~d lies below d.
+template <class W> constexpr W reciprocalOf(W d) noexcept {
+    W unused = 0;
+    return divideDouble(static_cast<W>(~d), static_cast<W>(~W{0}), d, unused);
+}
 
 /// Division of double words by one fixed word through a precomputed reciprocal, the 2-by-1
 /// division of Möller and Granlund ("Improved division by invariant integers", 2011), for
@@ -29,12 +49,7 @@ template <class W> class Divisor {
 public:
     explicit constexpr Divisor(W divisor) noexcept
         : shift_(std::countl_zero(divisor)), normalized_(static_cast<W>(divisor << shift_)),
-          // floor((2^2N - 1) / dn) - 2^N = floor(((2^N - 1 - dn) * 2^N + 2^N - 1) / dn): a
-          // dividend whose high word ~dn is below dn, so the quotient fits one word and the
-          // compiler's double-word division can take its one-instruction path.
-          reciprocal_(static_cast<W>(
-              ((Double{static_cast<W>(~normalized_)} << BITS) | static_cast<W>(~W{0})) /
-              normalized_)) {
+          reciprocal_(reciprocalOf(normalized_)) {
         assert(divisor != 0);
     }
 
