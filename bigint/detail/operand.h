@@ -107,15 +107,25 @@ constexpr void clearInConstantEvaluation(T (&buffer)[N]) noexcept {
 /// out[0..WORD_ROOM) = the two's-complement form of the value, extended with its sign fill.
 constexpr void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept {
     assertValid(value);
-    // Words above the stored ones are never read: they may never have been written.
     const std::uint32_t stored = storedWords(value);
     const Word fill = word::signFill(value.bitLength);
-    for (std::uint32_t i = 0; i < stored; ++i) {
-        out[i] = value.words[i];
+    if (std::is_constant_evaluated()) {
+        // Words above the stored ones may never have been written, which constant evaluation
+        // may not read.
+        for (std::uint32_t i = 0; i < WORD_ROOM; ++i) {
+            out[i] = i < stored ? value.words[i] : fill;
+        }
+        return;
     }
-    for (std::uint32_t i = stored; i < WORD_ROOM; ++i) {
-        out[i] = fill;
+    // The whole array as one copy of fixed length, then every word kept or replaced by the
+    // fill: no loop bound depends on the value, so the compiler vectorises the selection, where
+    // a copy of `stored` words would become a string instruction, slow to start.
+    word::copyInBlocks(out, value.words, sizeof value.words);
+    for (std::uint32_t i = 0; i < MAX_WORDS; ++i) {
+        out[i] = i < stored ? out[i] : fill;
     }
+    out[MAX_WORDS] = fill;
+    out[MAX_WORDS + 1] = fill;
 }
 
 /// readMagnitude; the limbs above the magnitude are cleared when CLEAR_ABOVE.
