@@ -199,6 +199,13 @@ template <class Work> void expectNoHeap(const std::string& what, Work&& work) {
 
 void* volatile escape = nullptr; // keeps the compiler from pairing away a new and a delete
 
+/// Lets the address of a result escape for a moment, so that the compiler keeps the operations
+/// that made it; the pointer is withdrawn before the result goes out of scope.
+void observe(const BigInt& value) {
+    escape = const_cast<BigInt*>(&value);
+    escape = nullptr;
+}
+
 TEST(AllocationCounter, CountsEveryReplaceableFunctionInsideARegionOnly) {
     constexpr auto wide = std::align_val_t{64};
     const HeapUse use = heapUseOf([&] {
@@ -355,7 +362,7 @@ TEST(NoHeap, AdditiveOperationsAndComparisonAtEverySize) {
                                      add(x, y, x);
                                      subtract(x, y, y);
                                      subtract(x, x, x);
-                                     escape = &result;
+                                     observe(result);
                                      static_cast<void>(compare(a, b));
                                      static_cast<void>(a.isLess(b));
                                  });
@@ -747,7 +754,7 @@ TEST(NoHeap, ValueOperatorsAndConversionsAtEverySize) {
                 x--;
                 x <<= 0;
                 x >>= 1023;
-                escape = &x;
+                observe(x);
                 static_cast<void>(a.fits<long long>());
                 static_cast<void>(a.toDouble());
                 static_cast<void>(BigInt(a.toDouble() / 4));
@@ -780,7 +787,7 @@ TEST(NoHeap, ValueOperatorsAndConversionsAtEverySize) {
                                      r %= b;
                                      r &= a;
                                      r ^= r;
-                                     escape = &r;
+                                     observe(r);
                                      static_cast<void>(a == b);
                                      static_cast<void>(a <=> b);
                                      static_cast<void>(a < 5);
