@@ -62,7 +62,8 @@ inline void copyInBlocks(void* destination, const void* source, std::size_t byte
 /// toLimbs for words[0..count) that lie at the start of an array whose every word may be read:
 /// the whole array is copied at once, a copy of fixed length that compiles to a few vector
 /// moves where a copy of `count` words would become a string instruction. limbs needs room
-/// for the whole array; the limbs from the returned count upward hold whatever the array did.
+/// for the whole array; the limbs from the returned count upward hold whatever the array did
+/// (in constant evaluation, which copies `count` words alone, what they held before).
 template <std::uint32_t ARRAY_WORDS>
 constexpr std::uint32_t arrayToLimbs(const Word (&array)[ARRAY_WORDS], std::uint32_t count,
                                      Limb* limbs) noexcept {
