@@ -450,20 +450,20 @@ constexpr L multiplyLimb(const L* a, std::uint32_t n, L factor, L* out, L carry 
     return carry;
 }
 
-/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N) + carry; returns limb n + 1, the top of
-/// the sum. Two rows of a product in one pass over out. What limb i leaves for the limbs above
-/// it stays below 2^2N, as out[0..i] + carry + a[0..i] (b0 + b1 2^N) < 2^N(i+3), so it is
-/// carried as two limbs, c0 + c1 2^N. The portable loop; see multiplyAccumulateTwoLimbs.
-template <class L>
-constexpr L multiplyAccumulateTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out,
-                                               L carry = 0) noexcept {
+/// out[0..n+1) = (out[0..n) when ACCUMULATE) + a[0..n) * (b0 + b1 2^N) + carry; returns limb
+/// n + 1, the top of the sum. Two rows of a product in one pass over out. What limb i leaves for
+/// the limbs above it stays below 2^2N, as out[0..i] + carry + a[0..i] (b0 + b1 2^N) <
+/// 2^N(i+3), so it is carried as two limbs, c0 + c1 2^N.
+template <bool ACCUMULATE, class L>
+constexpr L multiplyTwoRowsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out,
+                                    L carry) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     L c0 = carry;
     L c1 = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         // Each sum is at most (2^N - 1)^2 + 2 (2^N - 1) = 2^2N - 1.
-        const Double low = Double{a[i]} * b0 + out[i] + c0;
+        const Double low = Double{a[i]} * b0 + (ACCUMULATE ? out[i] : L{0}) + c0;
         out[i] = static_cast<L>(low);
         const Double high = Double{a[i]} * b1 + c1 + static_cast<L>(low >> BITS);
         c0 = static_cast<L>(high);
@@ -473,24 +473,20 @@ constexpr L multiplyAccumulateTwoLimbsPortable(const L* a, std::uint32_t n, L b0
     return c1;
 }
 
+/// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N) + carry; returns limb n + 1, the top of
+/// the sum. The portable loop; see multiplyAccumulateTwoLimbs.
+template <class L>
+constexpr L multiplyAccumulateTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out,
+                                               L carry = 0) noexcept {
+    return multiplyTwoRowsPortable<true>(a, n, b0, b1, out, carry);
+}
+
 /// out[0..n+1) = a[0..n) * (b0 + b1 2^N); returns limb n + 1, the top of the product. The first
 /// pass of multiplyAccumulateTwoLimbsPortable, over no out: the portable loop; see
 /// multiplyTwoLimbs.
 template <class L>
 constexpr L multiplyTwoLimbsPortable(const L* a, std::uint32_t n, L b0, L b1, L* out) noexcept {
-    using Double = typename word::Wider<L>::type;
-    constexpr int BITS = 8 * sizeof(L);
-    L c0 = 0;
-    L c1 = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Double low = Double{a[i]} * b0 + c0;
-        out[i] = static_cast<L>(low);
-        const Double high = Double{a[i]} * b1 + c1 + static_cast<L>(low >> BITS);
-        c0 = static_cast<L>(high);
-        c1 = static_cast<L>(high >> BITS);
-    }
-    out[n] = c0;
-    return c1;
+    return multiplyTwoRowsPortable<false>(a, n, b0, b1, out, L{0});
 }
 
 /// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^N) + carry, n at least 1; returns limb
