@@ -184,9 +184,7 @@ ExtendedGcd extendedGcd(const BigInt& a, const BigInt& b) {
 
 BigInt inverseMod(const BigInt& a, const BigInt& modulus) {
     Magnitude m;
-    operand::readMagnitude(modulus, m);
-    if (m.used == 0) {
-        raiseDivisionByZero();
+    if (!operand::readModulus(modulus, m)) {
         return BigInt();
     }
     Magnitude r;

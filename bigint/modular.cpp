@@ -51,9 +51,7 @@ void multiplyMagnitudes(const BigInt& a, const BigInt& b, Product& product) noex
 
 BigInt mulMod(const BigInt& a, const BigInt& b, const BigInt& modulus) {
     Magnitude m;
-    operand::readMagnitude(modulus, m);
-    if (m.used == 0) {
-        raiseDivisionByZero();
+    if (!operand::readModulus(modulus, m)) {
         return BigInt();
     }
     Product p;

@@ -261,9 +261,7 @@ void detail::throwNegativeExponent() {
 
 BigInt powMod(const BigInt& base, const BigInt& exponent, const BigInt& modulus) {
     Magnitude m;
-    operand::readMagnitude(modulus, m);
-    if (m.used == 0) {
-        raiseDivisionByZero();
+    if (!operand::readModulus(modulus, m)) {
         return BigInt();
     }
     if (isOne(m)) {

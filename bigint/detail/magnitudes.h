@@ -6,6 +6,7 @@
 
 #include "limbs.h"
 #include "operand.h"
+#include "raise.h"
 #include "word.h"
 
 #include <algorithm>
@@ -60,6 +61,18 @@ constexpr std::uint32_t quotientOf(Limb* dividend, std::uint32_t length, const M
     }
     limbs::divideKnuth(dividend, length, divisor.limbs, divisor.used, quotient);
     return trimmed(quotient, length - divisor.used + 1);
+}
+
+/// |modulus| into m, for the functions that reduce modulo |modulus|: a zero modulus raises
+/// division by zero, and false is returned when a handler resumes, the caller's result then
+/// being zero.
+inline bool readModulus(const BigInt& modulus, Magnitude& m) {
+    operand::readMagnitude(modulus, m);
+    if (m.used == 0) {
+        raiseDivisionByZero();
+        return false;
+    }
+    return true;
 }
 
 /// value modulo m, in [0, m), for m > 0, zero-filled above its used limbs.
