@@ -59,6 +59,15 @@ inline std::vector<mpz_class> operandPool(unsigned bits, unsigned long seed) {
     return pool;
 }
 
+/// The same values as BigInts.
+inline std::vector<BigInt> asBigInts(const std::vector<mpz_class>& values) {
+    std::vector<BigInt> result;
+    for (const mpz_class& value : values) {
+        result.push_back(testing::fromMpz(value));
+    }
+    return result;
+}
+
 /// POOL_SIZE distinct positive values of exactly `digits` decimal digits (at least 4), fixed by
 /// `seed`.
 inline std::vector<mpz_class> decimalPool(unsigned digits, unsigned long seed) {

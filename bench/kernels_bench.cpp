@@ -33,6 +33,7 @@
 namespace {
 
 using bigint::BigInt;
+using bigint::bench::asBigInts;
 using bigint::bench::checked;
 using bigint::bench::registerRun;
 using bigint::testing::fromMpz;
@@ -43,14 +44,6 @@ constexpr std::size_t POOL = bigint::bench::POOL_SIZE;
 /// POOL distinct operands of `bits` bits, from the pools of the other comparisons.
 std::vector<mpz_class> pool(unsigned bits, unsigned long seed) {
     return bigint::bench::operandPool(bits, seed);
-}
-
-std::vector<BigInt> ours(const std::vector<mpz_class>& values) {
-    std::vector<BigInt> result;
-    for (const mpz_class& value : values) {
-        result.push_back(fromMpz(value));
-    }
-    return result;
 }
 
 /// Registers the library's and GMP's run of round i = 0, 1, ... of POOL rounds: `ourRound(i)`
@@ -95,8 +88,8 @@ void registerBinary(const std::string& name, const std::vector<mpz_class>& x,
                     BigInt (*ourOperation)(const BigInt&, const BigInt&),
                     void (*theirOperation)(mpz_class&, const mpz_class&, const mpz_class&),
                     benchmark::TimeUnit unit = benchmark::kNanosecond) {
-    const std::vector<BigInt> a = ours(x);
-    const std::vector<BigInt> b = ours(y);
+    const std::vector<BigInt> a = asBigInts(x);
+    const std::vector<BigInt> b = asBigInts(y);
     registerRounds(
         name, [=](std::size_t i) { return ourOperation(a[i], b[i]); },
         [=](mpz_class& result, std::size_t i) { theirOperation(result, x[i], y[i]); }, unit);
@@ -218,9 +211,9 @@ int registerAll() {
         }
         const std::vector<mpz_class> bases = pool(1023, 17);
         const std::vector<mpz_class> exponents = pool(1023, 18);
-        const std::vector<BigInt> b = ours(bases);
-        const std::vector<BigInt> e = ours(exponents);
-        const std::vector<BigInt> m = ours(moduli);
+        const std::vector<BigInt> b = asBigInts(bases);
+        const std::vector<BigInt> e = asBigInts(exponents);
+        const std::vector<BigInt> m = asBigInts(moduli);
         registerRounds(
             odd ? "powMod/1023" : "powMod/1023even",
             [=](std::size_t i) { return bigint::powMod(b[i], e[i], m[i]); },

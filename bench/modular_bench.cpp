@@ -28,6 +28,7 @@
 namespace {
 
 using bigint::BigInt;
+using bigint::bench::asBigInts;
 using bigint::bench::checked;
 using bigint::bench::registerRun;
 using bigint::testing::fromMpz;
@@ -38,14 +39,6 @@ constexpr std::size_t POOL = bigint::bench::POOL_SIZE;
 /// POOL distinct operands of `bits` bits, from the pools of the other comparisons.
 std::vector<mpz_class> pool(unsigned bits, unsigned long seed) {
     return bigint::bench::operandPool(bits, seed);
-}
-
-std::vector<BigInt> asBigInts(const std::vector<mpz_class>& values) {
-    std::vector<BigInt> result;
-    for (const mpz_class& v : values) {
-        result.push_back(fromMpz(v));
-    }
-    return result;
 }
 
 // --- mulMod and mulDiv ------------------------------------------------------------------------
