@@ -5,6 +5,7 @@
 // decide capacity.
 #pragma once
 
+#include "decimal_x86_64.h"
 #include "limb_layout.h"
 #include "limbs.h"
 #include "reciprocal.h"
@@ -121,7 +122,9 @@ inline char* writeDigits(Word value, std::uint32_t count, std::uint32_t radix,
 // a limb: 10^19 for 64-bit limbs, whose top bit it sets, so that the reciprocal division needs
 // no shift at all; 10^9 for 32-bit limbs. The remainder, a chunk below 10^19 (or 10^9), is cut
 // into pieces of eight digits by two divisions by the constant 10^8, and each piece is written
-// two digits at a time from one fixed-point product, without a division per pair.
+// two digits at a time from one fixed-point product, without a division per pair. On x86-64
+// (decimal_x86_64.h) the division's step is in assembly, and the low sixteen digits of a chunk
+// are written at once in SSE2.
 
 /// value < 10^8 as exactly eight digits, leading zeros included, at out[0..8).
 ///
@@ -151,12 +154,20 @@ template <class L> inline constexpr Chunk<L> DECIMAL_CHUNK = chunkFor<L>(10);
 template <class L> void writeDecimalChunk(L value, char* out) noexcept {
     constexpr std::uint32_t PIECE = 100'000'000;
     if constexpr (DECIMAL_CHUNK<L>.digits == 19) {
+#if defined(BIGINT_HAS_DECIMAL_X86_64)
+        constexpr L SIXTEEN_DIGITS = 10'000'000'000'000'000;
+        const auto top = static_cast<std::uint32_t>(value / SIXTEEN_DIGITS); // below 1000
+        out[0] = static_cast<char>('0' + top / 100);
+        std::memcpy(out + 1, &DECIMAL_PAIRS[2 * (top % 100)], 2);
+        x86_64::writeSixteenDigits(value - L{top} * SIXTEEN_DIGITS, out + 3);
+#else
         const L high = value / PIECE;                              // below 10^11
         const auto top = static_cast<std::uint32_t>(high / PIECE); // below 1000
         out[0] = static_cast<char>('0' + top / 100);
         std::memcpy(out + 1, &DECIMAL_PAIRS[2 * (top % 100)], 2);
         writeEightDigits(static_cast<std::uint32_t>(high - L{top} * PIECE), out + 3);
         writeEightDigits(static_cast<std::uint32_t>(value - high * PIECE), out + 11);
+#endif
     } else {
         static_assert(DECIMAL_CHUNK<L>.digits == 9);
         const auto top = static_cast<std::uint32_t>(value / PIECE); // below 10
@@ -202,8 +213,51 @@ template <class L> struct DecimalChunkDivisor {
     static constexpr L NORMALIZED = BY.normalized();
     static constexpr L RECIPROCAL = BY.reciprocal();
 
+    /// One step of the division: (remainder * 2^N + next) / DIVISOR, the remainder scaled by
+    /// 2^SHIFT and below NORMALIZED; the remainder becomes that of the step. In assembly on
+    /// x86-64 (64-bit limbs, whose chunk needs no shift), in portable C++ elsewhere.
+    static L divideStep(L& remainder, L next) noexcept {
+#if defined(BIGINT_HAS_DECIMAL_X86_64)
+        if constexpr (sizeof(L) == sizeof(std::uint64_t)) {
+            static_assert(SHIFT == 0);
+            return x86_64::divideStepByReciprocal(remainder, next, NORMALIZED, RECIPROCAL);
+        } else {
+            return divideStepPortable(remainder, next);
+        }
+#else
+        return divideStepPortable(remainder, next);
+#endif
+    }
+
+    /// divideStep in portable C++.
+    static L divideStepPortable(L& remainder, L next) noexcept {
+        const L u1 =
+            SHIFT == 0 ? remainder : static_cast<L>(remainder | (next >> (BITS - SHIFT) % BITS));
+        const L u0 = static_cast<L>(next << SHIFT);
+        // The estimate RECIPROCAL * u1 + (u1 * 2^N + u0), in two limbs.
+        const Double product = Double{RECIPROCAL} * u1;
+        const L estimateLow = static_cast<L>(static_cast<L>(product) + u0);
+        const L estimateHigh =
+            static_cast<L>(static_cast<L>(product >> BITS) + u1 + (estimateLow < u0 ? 1 : 0));
+        L quotient = static_cast<L>(estimateHigh + 1);
+        L rest = static_cast<L>(u0 - quotient * NORMALIZED);
+        // The estimate is one too large about as often as not, data-dependent: a branch
+        // here mispredicts on every other limb, so the correction is a mask instead.
+        const L tooLarge = static_cast<L>(L{0} - (rest > estimateLow ? 1 : 0));
+        quotient = static_cast<L>(quotient + tooLarge);
+        rest = static_cast<L>(rest + (tooLarge & NORMALIZED));
+        if (rest >= NORMALIZED) [[unlikely]] {
+            ++quotient;
+            rest -= NORMALIZED;
+        }
+        remainder = rest;
+        return quotient;
+    }
+
     /// limbs[0..used) = limbs[0..used) / DIVISOR; returns the remainder.
-    static L divide(L* limbs, std::uint32_t used) noexcept { return divide<1>(limbs, used)[0]; }
+    static L divide(L* limbs, std::uint32_t used) noexcept {
+        return divide<1>(limbs, used)[0];
+    }
 
     /// limbs[0..used) = limbs[0..used) / DIVISOR^PASSES, as PASSES divisions by DIVISOR in one
     /// sweep from the top limb down: each quotient limb of a pass goes straight into the next
@@ -212,36 +266,11 @@ template <class L> struct DecimalChunkDivisor {
     /// first pass's (the lowest chunk) first.
     template <std::size_t PASSES>
     static std::array<L, PASSES> divide(L* limbs, std::uint32_t used) noexcept {
-        // One step: (remainder * 2^N + next) / DIVISOR, the remainder scaled by 2^SHIFT and
-        // below NORMALIZED; the remainder becomes that of the step.
-        const auto step = [](L& remainder, L next) noexcept {
-            const L u1 = SHIFT == 0 ? remainder
-                                    : static_cast<L>(remainder | (next >> (BITS - SHIFT) % BITS));
-            const L u0 = static_cast<L>(next << SHIFT);
-            // The estimate RECIPROCAL * u1 + (u1 * 2^N + u0), in two limbs.
-            const Double product = Double{RECIPROCAL} * u1;
-            const L estimateLow = static_cast<L>(static_cast<L>(product) + u0);
-            const L estimateHigh =
-                static_cast<L>(static_cast<L>(product >> BITS) + u1 + (estimateLow < u0 ? 1 : 0));
-            L quotient = static_cast<L>(estimateHigh + 1);
-            L rest = static_cast<L>(u0 - quotient * NORMALIZED);
-            // The estimate is one too large about as often as not, data-dependent: a branch
-            // here mispredicts on every other limb, so the correction is a mask instead.
-            const L tooLarge = static_cast<L>(L{0} - (rest > estimateLow ? 1 : 0));
-            quotient = static_cast<L>(quotient + tooLarge);
-            rest = static_cast<L>(rest + (tooLarge & NORMALIZED));
-            if (rest >= NORMALIZED) [[unlikely]] {
-                ++quotient;
-                rest -= NORMALIZED;
-            }
-            remainder = rest;
-            return quotient;
-        };
         std::array<L, PASSES> remainders{}; // scaled by 2^SHIFT, below NORMALIZED
         for (std::uint32_t i = used; i-- > 0;) {
             L next = limbs[i];
             for (L& remainder : remainders) {
-                next = step(remainder, next);
+                next = divideStep(remainder, next);
             }
             limbs[i] = next;
         }

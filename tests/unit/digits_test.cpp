@@ -1,6 +1,7 @@
 // The decimal writer's kernels against plain arithmetic: the division of limbs by the decimal
-// chunk (10^9 for 32-bit limbs, 10^19 for 64-bit ones) and the digits of an 8-digit piece. The
-// whole text is checked against GMP in the differential tests; these name the step that broke.
+// chunk (10^9 for 32-bit limbs, 10^19 for 64-bit ones), its step in portable C++ and in
+// assembly, and the digits of a piece, in portable C++ and in SSE2. The whole text is checked
+// against GMP in the differential tests; these name the step that broke.
 #include <bigint/detail/digits.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace bigint::testing {
 namespace {
 
+using digits::Chunk;
 using digits::DecimalChunkDivisor;
 
 /// Two-limb dividends high * 2^N + low that put each step of the division at its edges: the
@@ -36,19 +38,31 @@ template <class L> std::vector<std::pair<L, L>> edgeDividends(std::mt19937_64& e
 }
 
 template <class L, class Double> void checkChunkDivision() {
-    constexpr L CHUNK = DecimalChunkDivisor<L>::DIVISOR;
+    using Divisor = DecimalChunkDivisor<L>;
+    constexpr L CHUNK = Divisor::DIVISOR;
     std::mt19937_64 engine(19);
     for (const auto& [high, low] : edgeDividends<L>(engine)) {
         const Double dividend = (Double{high} << (8 * sizeof(L))) | low;
+        // The portable step beside the one the division takes (the assembly on x86-64), on
+        // the same two steps: the high limb, then its remainder with the low limb.
+        L portableRemainder = 0;
+        L remainder = 0;
+        for (const L next : {high, low}) {
+            const L portable = Divisor::divideStepPortable(portableRemainder, next);
+            ASSERT_EQ(Divisor::divideStep(remainder, next), portable)
+                << std::hex << high << ":" << low;
+            ASSERT_EQ(remainder, portableRemainder) << std::hex << high << ":" << low;
+        }
+
         L limbs[2] = {low, high};
-        const L remainder = DecimalChunkDivisor<L>::divide(limbs, 2);
+        const L lowest = Divisor::divide(limbs, 2);
         const Double quotient = (Double{limbs[1]} << (8 * sizeof(L))) | limbs[0];
         ASSERT_EQ(quotient, dividend / CHUNK) << std::hex << high << ":" << low;
-        ASSERT_EQ(remainder, dividend % CHUNK) << std::hex << high << ":" << low;
+        ASSERT_EQ(lowest, dividend % CHUNK) << std::hex << high << ":" << low;
 
         // Two passes in one sweep: the second divides the first's quotient limbs as they come.
         L swept[2] = {low, high};
-        const auto [first, second] = DecimalChunkDivisor<L>::template divide<2>(swept, 2);
+        const auto [first, second] = Divisor::template divide<2>(swept, 2);
         const Double twice = (Double{swept[1]} << (8 * sizeof(L))) | swept[0];
         ASSERT_EQ(twice, dividend / CHUNK / CHUNK) << std::hex << high << ":" << low;
         ASSERT_EQ(first, dividend % CHUNK) << std::hex << high << ":" << low;
@@ -69,10 +83,10 @@ TEST(DecimalChunkDivisor, SixtyFourBitLimbsByTenToTheNineteen) {
 }
 #endif
 
-TEST(DecimalPieces, EightDigitsWithTheirLeadingZeros) {
-    // Every value below 10^5 and the values around every multiple of 10^4: the small values,
-    // where the fixed-point product is furthest below its slot's end, and every carry into a
-    // higher pair.
+/// Every value below 10^5 and the values around every multiple of 10^4 below 10^8: the small
+/// values, where a fixed-point product is furthest below its slot's end, and every carry into a
+/// higher pair or group of four.
+std::vector<std::uint32_t> eightDigitEdges() {
     std::vector<std::uint32_t> values;
     for (std::uint32_t v = 0; v < 100'000; ++v) {
         values.push_back(v);
@@ -83,12 +97,43 @@ TEST(DecimalPieces, EightDigitsWithTheirLeadingZeros) {
         }
     }
     values.push_back(99'999'999);
-    for (const std::uint32_t v : values) {
+    return values;
+}
+
+TEST(DecimalPieces, EightDigitsWithTheirLeadingZeros) {
+    for (const std::uint32_t v : eightDigitEdges()) {
         char written[8];
         digits::writeEightDigits(v, written);
         char expected[9];
         std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(v));
         ASSERT_EQ(std::string(written, 8), expected);
+    }
+}
+
+TEST(DecimalPieces, FullChunksWithTheirLeadingZeros) {
+    // Each edge piece in every eight-digit place of a chunk, beside random digits, and the
+    // chunk's top digits at their edges.
+    using L = word::Limb;
+    constexpr Chunk<L> CHUNK = digits::DECIMAL_CHUNK<L>;
+    std::mt19937_64 engine(16);
+    std::vector<L> chunks = {0, 1, CHUNK.power - 1, CHUNK.power / 10, CHUNK.power / 10 - 1};
+    for (const std::uint32_t v : eightDigitEdges()) {
+        const L random = static_cast<L>(engine() % CHUNK.power);
+        chunks.push_back(random - random % 100'000'000 + v);
+        if constexpr (CHUNK.digits == 19) {
+            chunks.push_back(random % 1000 * 10'000'000'000'000'000 + L{v} * 100'000'000 +
+                             random / 1000 % 100'000'000);
+            chunks.push_back(L{v} % 1000 * 10'000'000'000'000'000 +
+                             random % 10'000'000'000'000'000);
+        }
+    }
+    for (const L chunk : chunks) {
+        char written[CHUNK.digits];
+        digits::writeDecimalChunk(chunk, written);
+        char expected[CHUNK.digits + 1];
+        std::snprintf(expected, sizeof expected, "%0*llu", static_cast<int>(CHUNK.digits),
+                      static_cast<unsigned long long>(chunk));
+        ASSERT_EQ(std::string(written, CHUNK.digits), expected);
     }
 }
 
