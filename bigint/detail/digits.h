@@ -176,29 +176,34 @@ template <class L> void writeDecimalChunk(L value, char* out) noexcept {
     }
 }
 
+/// The powers of ten that fit a limb of type L: 10^0 to 10^19 (or 10^9).
+template <class L>
+inline constexpr auto POWERS_OF_TEN = [] {
+    std::array<L, DECIMAL_CHUNK<L>.digits + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = static_cast<L>(powers[i - 1] * 10);
+    }
+    return powers;
+}();
+
+/// The number of decimal digits of value, 1 for zero. A value of b bits has
+/// floor(b * log10(2)) or one more digits, and one comparison with a power of ten decides; 1233
+/// / 4096 is log10(2) to within 5 * 10^-6, too close for any b up to 64 to cross a whole number.
+template <class L> constexpr std::uint32_t decimalDigitCount(L value) noexcept {
+    const auto guess = static_cast<std::uint32_t>(std::bit_width(value) * 1233) >> 12;
+    return guess + (value >= POWERS_OF_TEN<L>[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
+}
+
 /// The digits of value < DECIMAL_CHUNK<L>.power up to its highest non-zero one ("0" for zero),
-/// so that they end just before `end`; returns where they start.
+/// so that they end just before `end`; returns where they start. The whole chunk is written,
+/// leading zeros included, and the start placed after them: the number of digits comes from
+/// the value's bit width without a branch, where a loop over the digits would stop at a
+/// different place for every value and mispredict. So end[-digits..0) must be writable, the
+/// zeros before the start included.
 template <class L> char* writeLeadingChunk(L value, char* end) noexcept {
-    constexpr std::uint32_t PIECE = 100'000'000;
-    char* out = end;
-    while (value >= PIECE) { // at most twice: the chunk has at most 19 digits
-        const L high = value / PIECE;
-        out -= 8;
-        writeEightDigits(static_cast<std::uint32_t>(value - high * PIECE), out);
-        value = high;
-    }
-    auto rest = static_cast<std::uint32_t>(value);
-    for (; rest >= 100; rest /= 100) {
-        out -= 2;
-        std::memcpy(out, &DECIMAL_PAIRS[2 * (rest % 100)], 2);
-    }
-    if (rest >= 10) {
-        out -= 2;
-        std::memcpy(out, &DECIMAL_PAIRS[2 * rest], 2);
-    } else {
-        *--out = static_cast<char>('0' + rest);
-    }
-    return out;
+    writeDecimalChunk(value, end - DECIMAL_CHUNK<L>.digits);
+    return end - decimalDigitCount(value);
 }
 
 /// Division by the decimal chunk of a limb, all of whose constants are known at compile time:
@@ -365,7 +370,9 @@ char* writeInRadix(L* limbs, std::uint32_t used, std::uint32_t radix, Letters le
 /// Writes the digits of a magnitude so that they end just before `end`; returns where they
 /// start. The magnitude is held in limbs of type L (32 or 64 bits), limbs[0..used), and is
 /// destroyed; it is not zero, except in an object at odds with its words, for which nothing is
-/// written. At most 1024 digits for a magnitude below 2^1024. Digits come least significant
+/// written. At most 1024 digits for a magnitude below 2^1024, and no more than 1024 characters
+/// before `end` are written (in radix 10 the last chunk's leading zeros, in front of the
+/// returned start, are written too). Digits come least significant
 /// first, so they are written from the end of the text backwards: by writeDecimal in radix 10,
 /// by writeInRadix in every other radix.
 template <class L>

@@ -130,10 +130,25 @@ TEST(DecimalPieces, FullChunksWithTheirLeadingZeros) {
     for (const L chunk : chunks) {
         char written[CHUNK.digits];
         digits::writeDecimalChunk(chunk, written);
-        char expected[CHUNK.digits + 1];
-        std::snprintf(expected, sizeof expected, "%0*llu", static_cast<int>(CHUNK.digits),
-                      static_cast<unsigned long long>(chunk));
+        std::string expected = std::to_string(static_cast<unsigned long long>(chunk));
+        expected.insert(0, CHUNK.digits - expected.size(), '0');
         ASSERT_EQ(std::string(written, CHUNK.digits), expected);
+    }
+}
+
+TEST(DecimalPieces, DigitCountsAtEveryPowerOfTenAndOfTwo) {
+    using L = word::Limb;
+    std::vector<L> values = {0, static_cast<L>(~L{0})};
+    for (const L power : digits::POWERS_OF_TEN<L>) {
+        values.insert(values.end(), {static_cast<L>(power - 1), power, static_cast<L>(power + 1)});
+    }
+    for (int bit = 0; bit < static_cast<int>(8 * sizeof(L)); ++bit) {
+        const L power = L{1} << bit;
+        values.insert(values.end(), {static_cast<L>(power - 1), power});
+    }
+    for (const L value : values) {
+        const std::string text = std::to_string(static_cast<unsigned long long>(value));
+        ASSERT_EQ(digits::decimalDigitCount(value), text.size()) << text;
     }
 }
 
