@@ -91,6 +91,28 @@ bool divideAdmits(const BigInt& divisor) noexcept {
     return divisor.bitLength >= -991 && divisor.bitLength <= 990;
 }
 
+/// The number of decimal digits of 2^exponent, for exponent 0 to 1023: floor(exponent *
+/// log10(2)) + 1. 646456993 / 2^31 lies below log10(2) by less than 2 * 10^-10, and no exponent
+/// below 1024 puts exponent * log10(2) that close above a whole number.
+constexpr std::size_t digitsOfPowerOfTwo(std::uint32_t exponent) noexcept {
+    return static_cast<std::size_t>((std::uint64_t{exponent} * 646'456'993) >> 31) + 1;
+}
+static_assert(digitsOfPowerOfTwo(3) == 1 && digitsOfPowerOfTwo(4) == 2 &&
+              digitsOfPowerOfTwo(196) == 60 && digitsOfPowerOfTwo(1023) == 308);
+
+/// The length of the text that toText has just written for a value that is neither zero nor
+/// -2^1023. Its magnitude lies above 2^(m - 1) and at most at 2^m, for m its bits (a positive
+/// value) or its width less one (a negative one), so it has as many digits as 2^(m - 1) or one
+/// more: the byte where the shorter text would end decides. One load, where strlen would scan
+/// the text that toText has only just stored.
+std::size_t writtenLength(const BigInt& value, const char* text) noexcept {
+    assert(!value.isZero() && !isMostNegative(value));
+    const bool negative = value.bitLength < 0;
+    const auto bits = static_cast<std::uint32_t>(negative ? -value.bitLength - 1 : value.bitLength);
+    const std::size_t shorter = (negative ? 1 : 0) + digitsOfPowerOfTwo(bits > 0 ? bits - 1 : 0);
+    return text[shorter] == '\0' ? shorter : shorter + 1;
+}
+
 } // namespace
 
 bool parseDecimal(const IntegerText& text, BigInt& value) noexcept {
@@ -147,9 +169,13 @@ bool divideFloor(const BigInt& dividend, const BigInt& divisor, BigInt& quotient
 
 std::string_view formatDecimal(const BigInt& value,
                                std::span<char, DECIMAL_TEXT_SIZE> buffer) noexcept {
+    if (value.isZero()) {
+        value.toText(buffer.data(), 10);
+        return {buffer.data(), 1};
+    }
     if (!isMostNegative(value)) {
         value.toText(buffer.data(), 10);
-        return {buffer.data(), std::strlen(buffer.data())};
+        return {buffer.data(), writtenLength(value, buffer.data())};
     }
     // toText has no text for -2^1023, which is known in advance.
     buffer[0] = '-';

@@ -142,5 +142,27 @@ TEST(EuclidSteps, FormatsEveryValueOfTheRange) {
     }
 }
 
+TEST(EuclidSteps, FormatsTheValuesWhereTheNumberOfDigitsChanges) {
+    // The text's length follows from the size code up to one digit: every power of two and of
+    // ten within the range and their neighbours, of both signs, put both cases at their edges.
+    std::vector<mpz_class> magnitudes;
+    for (unsigned exponent = 0; exponent <= 1023; ++exponent) {
+        const mpz_class power = mpz_class(1) << exponent;
+        magnitudes.insert(magnitudes.end(), {power - 1, power, power + 1});
+    }
+    for (mpz_class power = 1; power < mpz_class(1) << 1023; power *= 10) {
+        magnitudes.insert(magnitudes.end(), {power - 1, power, power + 1});
+    }
+    for (const mpz_class& magnitude : magnitudes) {
+        for (const mpz_class& value : {mpz_class(magnitude), mpz_class(-magnitude)}) {
+            if (value < mostNegative() || value > largest()) {
+                continue;
+            }
+            char buffer[DECIMAL_TEXT_SIZE];
+            ASSERT_EQ(formatDecimal(fromMpz(value), buffer), value.get_str());
+        }
+    }
+}
+
 } // namespace
 } // namespace euclid::testing
