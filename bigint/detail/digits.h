@@ -304,7 +304,8 @@ template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) n
     // overlap more of their steps: four while there are more than four limbs (2^256 > 10^76,
     // 2^128 > 10^36 for 32-bit limbs), two while the magnitude is at least two chunks, then one
     // while it is at least one. The last chunk, the magnitude once it is below the chunk, needs
-    // no division.
+    // no division. A sweep of four divides by a number between 2^(3N) and 2^(4N - 3) (10^76,
+    // 10^36), so its quotient is three or four limbs shorter, and one limb tells which.
     using Divisor = DecimalChunkDivisor<L>;
     using Double = typename Divisor::Double;
     constexpr Double TWO_CHUNKS = Double{CHUNK.power} * CHUNK.power;
@@ -313,7 +314,7 @@ template <class L> char* writeDecimal(L* limbs, std::uint32_t used, char* end) n
             out -= CHUNK.digits;
             writeDecimalChunk(chunk, out);
         }
-        used = limbs::trimmed(limbs, used);
+        used -= limbs[used - 4] == 0 ? 4 : 3;
     }
     while (used > 2 ||
            (used == 2 && ((Double{limbs[1]} << (8 * sizeof(L))) | limbs[0]) >= TWO_CHUNKS)) {
