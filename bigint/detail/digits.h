@@ -269,10 +269,26 @@ template <class L> struct DecimalChunkDivisor {
     /// pass. Each pass waits on its own running remainder only, so the processor overlaps the
     /// passes' steps, and the magnitude is read and written once. Returns the remainders, the
     /// first pass's (the lowest chunk) first.
+    ///
+    /// The quotient of p passes is below 2^(pN) / DIVISOR^p, so its top p - 1 limbs are zero
+    /// and the one below them is less than DIVISOR (2^p for 64-bit limbs, 2^(2.1p) for 32-bit
+    /// ones): pass p + 1 meets zeros at the top p - 1 limbs and then a limb whose division, from
+    /// a zero remainder, leaves the limb itself as the remainder and a zero quotient. Those
+    /// steps are not taken, which spares (PASSES - 1) * PASSES / 2 of the sweep's steps.
     template <std::size_t PASSES>
     static std::array<L, PASSES> divide(L* limbs, std::uint32_t used) noexcept {
         std::array<L, PASSES> remainders{}; // scaled by 2^SHIFT, below NORMALIZED
-        for (std::uint32_t i = used; i-- > 0;) {
+        std::uint32_t i = used;
+        for (std::size_t top = 0; top + 1 < PASSES && i > 0; ++top) {
+            L next = limbs[--i];
+            for (std::size_t pass = 0; pass <= top; ++pass) {
+                next = divideStep(remainders[pass], next);
+            }
+            assert(next < DIVISOR);
+            remainders[top + 1] = static_cast<L>(next << SHIFT);
+            limbs[i] = 0;
+        }
+        while (i-- > 0) {
             L next = limbs[i];
             for (L& remainder : remainders) {
                 next = divideStep(remainder, next);
