@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -107,6 +109,28 @@ const BigInt& negated(const BigInt& value, BigInt& copy) {
     return copy;
 }
 
+/// The decimal text of a value from -128 to 127 other than zero, with its terminator: the
+/// digits of most quotients of Euclid's algorithm, which would otherwise pay for the magnitude's
+/// copy into limbs, the scratch text and its copy, each more than the digits themselves.
+void writeSmallDecimal(std::int32_t value, char* buffer) noexcept {
+    assert(value != 0 && value >= -128 && value <= 127);
+    if (value < 0) {
+        *buffer++ = '-';
+    }
+    const auto magnitude = static_cast<std::uint32_t>(value < 0 ? -value : value);
+    if (magnitude >= 100) {
+        buffer[0] = '1';
+        std::memcpy(buffer + 1, &digits::DECIMAL_PAIRS[2 * (magnitude - 100)], 2);
+        buffer[3] = '\0';
+    } else if (magnitude >= 10) {
+        std::memcpy(buffer, &digits::DECIMAL_PAIRS[2 * magnitude], 2);
+        buffer[2] = '\0';
+    } else {
+        buffer[0] = static_cast<char>('0' + magnitude);
+        buffer[1] = '\0';
+    }
+}
+
 } // namespace
 
 void BigInt::setText(const char* text, std::uint32_t radix) {
@@ -152,6 +176,14 @@ void BigInt::toText(char* buffer, std::uint32_t radix) const {
     }
     if (!isValidRadix(radix)) {
         buffer[0] = '\0';
+        return;
+    }
+    // Word 0 holds the whole value, sign included. (In an object at odds with its words it may
+    // not: its text is the one the general path writes.)
+    if (const auto small = static_cast<std::int32_t>(words[0]);
+        radix == 10 && bitLength >= -8 && bitLength <= 7 && small != 0 && small >= -128 &&
+        small <= 127 && (small < 0) == (bitLength < 0)) {
+        writeSmallDecimal(small, buffer);
         return;
     }
     // The magnitude in normalised form, so that its wordsNeeded() words are its own: the

@@ -111,7 +111,8 @@ std::string runsOfDigits(RandomValues& random, std::uint32_t length) {
 }
 
 TEST(TextGmp, DecimalTextAtTheEdgesOfChunksAndPieces) {
-    // 10^k - 1, 10^k and 10^k + 1 for every length of text; then texts of runs.
+    // 10^k - 1, 10^k and 10^k + 1 for every length of text; then texts of runs; then every
+    // magnitude up to 200, across the end of the path of the small values (-128 to 127).
     std::vector<mpz_class> magnitudes;
     mpz_class power = 1;
     for (int k = 1; k <= 307; ++k) {
@@ -124,6 +125,9 @@ TEST(TextGmp, DecimalTextAtTheEdgesOfChunksAndPieces) {
         if (magnitude < powerOfTwo(1023)) {
             magnitudes.push_back(magnitude);
         }
+    }
+    for (int magnitude = 1; magnitude <= 200; ++magnitude) {
+        magnitudes.emplace_back(magnitude);
     }
     for (const mpz_class& magnitude : magnitudes) {
         for (const mpz_class& value : {magnitude, mpz_class(-magnitude)}) {
