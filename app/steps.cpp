@@ -19,8 +19,7 @@ void nextPair(const BezoutPair& dividend, const BigInt& quotient, const BezoutPa
 
 EuclidSteps::EuclidSteps(const BigInt& first, const BigInt& second,
                          Coefficients coefficients) noexcept
-    : first_(first), second_(second), dividend_(first),
-      divisor_(second), dividendPair_{1, 0}, divisorPair_{0, 1},
+    : first_(first), second_(second), values_{first, second, BigInt()}, pairs_{{1, 0}, {0, 1}, {}},
       carry_(coefficients == Coefficients::Carry) {}
 
 EuclidSteps::Progress EuclidSteps::next() {
@@ -28,45 +27,43 @@ EuclidSteps::Progress EuclidSteps::next() {
         return end_;
     }
     if (taken_) {
-        dividend_.assign(divisor_);
-        divisor_.assign(remainder_);
-        if (carry_) {
-            dividendPair_ = divisorPair_;
-            divisorPair_ = remainderPair_;
-        }
+        const std::size_t freed = dividendAt_;
+        dividendAt_ = divisorAt_;
+        divisorAt_ = remainderAt_;
+        remainderAt_ = freed;
         taken_ = false;
     }
-    if (divisor_.isZero()) {
+    if (divisor().isZero()) {
         over_ = true;
         end_ = Progress::Finished;
         return end_;
     }
-    if (!divideFloor(dividend_, divisor_, quotient_, remainder_)) {
+    if (!divideFloor(dividend(), divisor(), quotient_, values_[remainderAt_])) {
         over_ = true;
         end_ = Progress::QuotientTooLarge;
         return end_;
     }
     taken_ = true;
     // The zero remainder's pair is never formed: it may lie beyond the range.
-    if (carry_ && !remainder_.isZero()) {
-        nextPair(dividendPair_, quotient_, divisorPair_, remainderPair_);
+    if (carry_ && !remainder().isZero()) {
+        nextPair(pairs_[dividendAt_], quotient_, pairs_[divisorAt_], pairs_[remainderAt_]);
     }
     return Progress::Step;
 }
 
 const BezoutPair& EuclidSteps::remainderPair() const noexcept {
     assert(hasRemainderPair());
-    return remainderPair_;
+    return pairs_[remainderAt_];
 }
 
 const BigInt& EuclidSteps::answer() const noexcept {
     assert(over_ && end_ == Progress::Finished);
-    return dividend_;
+    return dividend();
 }
 
 const BezoutPair& EuclidSteps::answerPair() const noexcept {
     assert(carry_ && over_ && end_ == Progress::Finished);
-    return dividendPair_;
+    return pairs_[dividendAt_];
 }
 
 } // namespace euclid

@@ -33,6 +33,8 @@
 
 #include <bigint/bigint.h>
 
+#include <cstddef>
+
 namespace euclid {
 
 /// The Bezout coefficients of a value of the run: value = x * A + y * B.
@@ -79,14 +81,14 @@ public:
     /// The values of the step that next() has just taken. Before the first step and after
     /// the last, the dividend and the divisor are the pair that is to be divided next; the
     /// quotient and the remainder are then of no step.
-    [[nodiscard]] const BigInt& dividend() const noexcept { return dividend_; }
+    [[nodiscard]] const BigInt& dividend() const noexcept { return values_[dividendAt_]; }
     [[nodiscard]] const BigInt& quotient() const noexcept { return quotient_; }
-    [[nodiscard]] const BigInt& divisor() const noexcept { return divisor_; }
-    [[nodiscard]] const BigInt& remainder() const noexcept { return remainder_; }
+    [[nodiscard]] const BigInt& divisor() const noexcept { return values_[divisorAt_]; }
+    [[nodiscard]] const BigInt& remainder() const noexcept { return values_[remainderAt_]; }
 
     /// The pairs are carried, and the last step's remainder is not zero, so it has a pair.
     [[nodiscard]] bool hasRemainderPair() const noexcept {
-        return carry_ && taken_ && !remainder_.isZero();
+        return carry_ && taken_ && !remainder().isZero();
     }
     /// The pair of the last step's remainder. Precondition: hasRemainderPair().
     [[nodiscard]] const BezoutPair& remainderPair() const noexcept;
@@ -99,13 +101,15 @@ public:
 private:
     BigInt first_;
     BigInt second_;
-    BigInt dividend_;
-    BigInt divisor_;
+    /// The dividend, the divisor and the remainder, and their pairs, take turns in three
+    /// places: after a step the divisor becomes the dividend and the remainder the divisor by
+    /// a change of places, with no copy, and the old dividend's place takes the next remainder.
+    BigInt values_[3];
+    BezoutPair pairs_[3];
+    std::size_t dividendAt_ = 0;
+    std::size_t divisorAt_ = 1;
+    std::size_t remainderAt_ = 2;
     BigInt quotient_;
-    BigInt remainder_;
-    BezoutPair dividendPair_;
-    BezoutPair divisorPair_;
-    BezoutPair remainderPair_;
     bool carry_;
     /// A step has been taken whose divisor and remainder have not yet moved up.
     bool taken_ = false;
