@@ -375,6 +375,259 @@ inline std::uint64_t multiplyTwoLimbsMulx(const std::uint64_t* a, std::uint32_t 
 #undef BIGINT_MULX_TWO_ROWS
 #undef BIGINT_MULX_TWO_ROWS_OPERANDS
 
+// Montgomery's reduction, its n rows in one piece of assembly: row i adds q m to t[i..i+n)
+// with q = t[i] inverse mod 2^64, which clears t[i], and leaves its carry out in that limb,
+// where it waits; one pass at the end adds the n carries to t[n..2n) at once, as GMP's redc_1
+// does. So no row waits for the carry of the one before it: row i + 1 needs only the limb
+// t[i + 1] that row i writes second, and the processor runs the rows overlapped. A row is the
+// two-chain row of multiplyAccumulateMulx, its single limbs first, then rounds of four.
+// clang-format off
+#define BIGINT_MONTGOMERY_LIMB(OFFSET, CARRIED, HIGH)                                              \
+    "mulx " #OFFSET "(%[mp]), %[low], %[" #HIGH "]\n\t"                                           \
+    "adox %[" #CARRIED "], %[low]\n\t"                                                             \
+    "adcx " #OFFSET "(%[tp]), %[low]\n\t"                                                          \
+    "mov %[low], " #OFFSET "(%[tp])\n\t"
+// clang-format on
+
+/// t[n..2n) + carry 2^64n = (t[0..2n) + q m) / 2^64n, where q < 2^64n makes the sum a multiple of
+/// 2^64n; returns the carry, 0 or 1. t[0..n) is left holding the rows' carries. n at least 2,
+/// inverse = -m[0]^-1 mod 2^64. mulx, adcx and adox only.
+inline std::uint64_t montgomeryRowsMulx(std::uint64_t* t, const std::uint64_t* m, std::uint32_t n,
+                                        std::uint64_t inverse) noexcept {
+    std::uint64_t* row = t;
+    std::uint64_t rows = n;
+    const std::uint64_t singles = (n - 2) % 4; // of the limbs after the first two
+    const std::uint64_t rounds = (n - 2) / 4;
+    const std::uint64_t count = n;
+    const std::uint64_t* mp;
+    std::uint64_t* tp;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t carried;
+    std::uint64_t next;
+    // clang-format off
+    asm volatile(
+        "mov (%[row]), %%rdx\n\t"
+        "imul %[inverse], %%rdx\n"
+        "1:\n\t"
+        // Limbs 0 and 1 first, in one plain chain that ends in the high limb (their sum
+        // t[1] + q m[1] + the high half of q m[0] + a carry fits two limbs): limb 0 becomes
+        // zero, and limb 1 gives the next row its factor at once, from a register, by an imul
+        // that would break the two chains.
+        "mulx (%[m]), %[low], %[carried]\n\t"
+        "add (%[row]), %[low]\n\t"
+        "mulx 8(%[m]), %[low], %[high]\n\t"
+        "adc %[carried], %[low]\n\t"
+        "adc $0, %[high]\n\t"
+        "add 8(%[row]), %[low]\n\t"
+        "adc $0, %[high]\n\t"
+        "mov %[low], 8(%[row])\n\t"
+        "mov %[low], %[next]\n\t"
+        "imul %[inverse], %[next]\n\t"
+        "mov %[high], %[carried]\n\t"
+        "xor %k[low], %k[low]\n\t"
+        "lea 16(%[m]), %[mp]\n\t"
+        "lea 16(%[row]), %[tp]\n\t"
+        "mov %[singles], %%rcx\n\t"
+        "jmp 3f\n"
+        "2:\n\t"
+        BIGINT_MONTGOMERY_LIMB(0, carried, high)
+        "mov %[high], %[carried]\n\t"
+        "lea 8(%[mp]), %[mp]\n\t"
+        "lea 8(%[tp]), %[tp]\n\t"
+        "lea -1(%%rcx), %%rcx\n"
+        "3:\n\t"
+        "jrcxz 4f\n\t"
+        "jmp 2b\n"
+        "4:\n\t"
+        "mov %[rounds], %%rcx\n\t"
+        "jmp 6f\n"
+        "5:\n\t"
+        BIGINT_MONTGOMERY_LIMB(0, carried, high)
+        BIGINT_MONTGOMERY_LIMB(8, high, carried)
+        BIGINT_MONTGOMERY_LIMB(16, carried, high)
+        BIGINT_MONTGOMERY_LIMB(24, high, carried)
+        "lea 32(%[mp]), %[mp]\n\t"
+        "lea 32(%[tp]), %[tp]\n\t"
+        "lea -1(%%rcx), %%rcx\n"
+        "6:\n\t"
+        "jrcxz 7f\n\t"
+        "jmp 5b\n"
+        "7:\n\t"
+        "mov $0, %k[low]\n\t"
+        "adox %[low], %[carried]\n\t"
+        "adcx %[low], %[carried]\n\t"
+        "mov %[carried], (%[row])\n\t"
+        "lea 8(%[row]), %[row]\n\t"
+        "mov %[next], %%rdx\n\t"
+        "dec %[rows]\n\t"
+        "jnz 1b\n\t"
+        // row is now t + n: t[n..2n) += t[0..n), the carries, in one chain (dec keeps CF).
+        "mov %[t], %[mp]\n\t"
+        "mov %[row], %[tp]\n\t"
+        "mov %[count], %%rcx\n\t"
+        "clc\n"
+        "8:\n\t"
+        "mov (%[mp]), %[low]\n\t"
+        "adc %[low], (%[tp])\n\t"
+        "lea 8(%[mp]), %[mp]\n\t"
+        "lea 8(%[tp]), %[tp]\n\t"
+        "dec %%rcx\n\t"
+        "jnz 8b\n\t"
+        "mov $0, %k[carried]\n\t"
+        "setc %b[carried]"
+        : [row] "+&r"(row), [rows] "+&r"(rows), [mp] "=&r"(mp), [tp] "=&r"(tp), [low] "=&r"(low),
+          [high] "=&r"(high), [carried] "=&r"(carried), [next] "=&r"(next)
+        : [m] "r"(m), [t] "rm"(t), [inverse] "rm"(inverse), [singles] "rm"(singles),
+          [rounds] "rm"(rounds), [count] "rm"(count)
+        : "rcx", "rdx", "cc", "memory");
+    // clang-format on
+    return carried;
+}
+
+/// montgomeryRowsMulx for n = 16, the rows unrolled.
+inline std::uint64_t montgomeryRows16Mulx(std::uint64_t* t, const std::uint64_t* m,
+                                          std::uint64_t inverse) noexcept {
+    std::uint64_t* row = t;
+    std::uint64_t rows = 16;
+    std::uint64_t* tp;
+    const std::uint64_t* mp = m;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t carried;
+    std::uint64_t next;
+    // clang-format off
+    asm volatile(
+        "mov (%[row]), %%rdx\n\t"
+        "imul %[inverse], %%rdx\n"
+        "1:\n\t"
+        "mulx (%[mp]), %[low], %[carried]\n\t"
+        "add (%[row]), %[low]\n\t"
+        "mulx 8(%[mp]), %[low], %[high]\n\t"
+        "adc %[carried], %[low]\n\t"
+        "adc $0, %[high]\n\t"
+        "add 8(%[row]), %[low]\n\t"
+        "adc $0, %[high]\n\t"
+        "mov %[low], 8(%[row])\n\t"
+        "mov %[low], %[next]\n\t"
+        "imul %[inverse], %[next]\n\t"
+        "mov %[high], %[carried]\n\t"
+        "mov %[row], %[tp]\n\t"
+        "xor %k[low], %k[low]\n\t"
+        BIGINT_MONTGOMERY_LIMB(16, carried, high)
+        BIGINT_MONTGOMERY_LIMB(24, high, carried)
+        BIGINT_MONTGOMERY_LIMB(32, carried, high)
+        BIGINT_MONTGOMERY_LIMB(40, high, carried)
+        BIGINT_MONTGOMERY_LIMB(48, carried, high)
+        BIGINT_MONTGOMERY_LIMB(56, high, carried)
+        BIGINT_MONTGOMERY_LIMB(64, carried, high)
+        BIGINT_MONTGOMERY_LIMB(72, high, carried)
+        BIGINT_MONTGOMERY_LIMB(80, carried, high)
+        BIGINT_MONTGOMERY_LIMB(88, high, carried)
+        BIGINT_MONTGOMERY_LIMB(96, carried, high)
+        BIGINT_MONTGOMERY_LIMB(104, high, carried)
+        BIGINT_MONTGOMERY_LIMB(112, carried, high)
+        BIGINT_MONTGOMERY_LIMB(120, high, carried)
+        "mov $0, %k[low]\n\t"
+        "adox %[low], %[carried]\n\t"
+        "adcx %[low], %[carried]\n\t"
+        "mov %[carried], (%[row])\n\t"
+        "lea 8(%[row]), %[row]\n\t"
+        "mov %[next], %%rdx\n\t"
+        "dec %[rows]\n\t"
+        "jnz 1b\n\t"
+        "mov (%[t]), %[low]\n\t"
+        "add %[low], (%[row])\n\t"
+        "mov 8(%[t]), %[low]\n\t"
+        "adc %[low], 8(%[row])\n\t"
+        "mov 16(%[t]), %[low]\n\t"
+        "adc %[low], 16(%[row])\n\t"
+        "mov 24(%[t]), %[low]\n\t"
+        "adc %[low], 24(%[row])\n\t"
+        "mov 32(%[t]), %[low]\n\t"
+        "adc %[low], 32(%[row])\n\t"
+        "mov 40(%[t]), %[low]\n\t"
+        "adc %[low], 40(%[row])\n\t"
+        "mov 48(%[t]), %[low]\n\t"
+        "adc %[low], 48(%[row])\n\t"
+        "mov 56(%[t]), %[low]\n\t"
+        "adc %[low], 56(%[row])\n\t"
+        "mov 64(%[t]), %[low]\n\t"
+        "adc %[low], 64(%[row])\n\t"
+        "mov 72(%[t]), %[low]\n\t"
+        "adc %[low], 72(%[row])\n\t"
+        "mov 80(%[t]), %[low]\n\t"
+        "adc %[low], 80(%[row])\n\t"
+        "mov 88(%[t]), %[low]\n\t"
+        "adc %[low], 88(%[row])\n\t"
+        "mov 96(%[t]), %[low]\n\t"
+        "adc %[low], 96(%[row])\n\t"
+        "mov 104(%[t]), %[low]\n\t"
+        "adc %[low], 104(%[row])\n\t"
+        "mov 112(%[t]), %[low]\n\t"
+        "adc %[low], 112(%[row])\n\t"
+        "mov 120(%[t]), %[low]\n\t"
+        "adc %[low], 120(%[row])\n\t"
+        "mov $0, %k[carried]\n\t"
+        "setc %b[carried]"
+        : [row] "+&r"(row), [rows] "+&r"(rows), [tp] "=&r"(tp), [low] "=&r"(low),
+          [high] "=&r"(high), [carried] "=&r"(carried), [next] "=&r"(next)
+        : [mp] "r"(mp), [t] "r"(t), [inverse] "rm"(inverse)
+        : "rdx", "cc", "memory");
+    // clang-format on
+    return carried;
+}
+
+#undef BIGINT_MONTGOMERY_LIMB
+
+// The last pass of a square, out[0..2n) = 2 out[0..2n) + the squares a[i]^2 at limb 2i, in two
+// chains: adcx of a limb with itself doubles it and takes in the top bit of the limb below it
+// (the carry flag), and adox adds the squares on the overflow flag. Neither chain carries out
+// of the top limb: the square is below 2^128n.
+// clang-format off
+#define BIGINT_SQUARE_DIAGONAL_LIMB(OFFSET)                                                        \
+    "mov " #OFFSET "(%[a]), %%rdx\n\t"                                                             \
+    "mulx %%rdx, %[low], %[high]\n\t"                                                              \
+    "mov 2*" #OFFSET "(%[out]), %[x]\n\t"                                                          \
+    "mov 2*" #OFFSET "+8(%[out]), %[y]\n\t"                                                        \
+    "adcx %[x], %[x]\n\t"                                                                          \
+    "adox %[low], %[x]\n\t"                                                                        \
+    "adcx %[y], %[y]\n\t"                                                                          \
+    "adox %[high], %[y]\n\t"                                                                       \
+    "mov %[x], 2*" #OFFSET "(%[out])\n\t"                                                          \
+    "mov %[y], 2*" #OFFSET "+8(%[out])\n\t"
+// clang-format on
+
+/// out[0..2n) = 2 out[0..2n) + a[0..n)^2 limb by limb, the doubled products a[i] a[j], i < j,
+/// with the squares; the sum must be below 2^128n. n at least 1. mulx, adcx and adox only.
+inline void addDoubledSquaresMulx(const std::uint64_t* a, std::uint32_t n,
+                                  std::uint64_t* out) noexcept {
+    std::uint64_t count = n;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t x;
+    std::uint64_t y;
+    // clang-format off
+    asm volatile(
+        "xor %k[low], %k[low]\n\t"
+        "mov %[count], %%rcx\n"
+        "1:\n\t"
+        BIGINT_SQUARE_DIAGONAL_LIMB(0)
+        "lea 8(%[a]), %[a]\n\t"
+        "lea 16(%[out]), %[out]\n\t"
+        "lea -1(%%rcx), %%rcx\n\t"
+        "jrcxz 2f\n\t"
+        "jmp 1b\n"
+        "2:"
+        : [a] "+r"(a), [out] "+r"(out), [low] "=&r"(low), [high] "=&r"(high), [x] "=&r"(x),
+          [y] "=&r"(y)
+        : [count] "rm"(count)
+        : "rcx", "rdx", "cc", "memory");
+    // clang-format on
+}
+
+#undef BIGINT_SQUARE_DIAGONAL_LIMB
+
 /// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) + carry in the form this processor runs
 /// fastest.
 inline std::uint64_t multiplyAccumulateTwoLimbs(const std::uint64_t* a, std::uint32_t n,
