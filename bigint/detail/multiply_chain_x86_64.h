@@ -378,9 +378,10 @@ inline std::uint64_t multiplyTwoLimbsMulx(const std::uint64_t* a, std::uint32_t 
 // Montgomery's reduction, its n rows in one piece of assembly: row i adds q m to t[i..i+n)
 // with q = t[i] inverse mod 2^64, which clears t[i], and leaves its carry out in that limb,
 // where it waits; one pass at the end adds the n carries to t[n..2n) at once, as GMP's redc_1
-// does. So no row waits for the carry of the one before it: row i + 1 needs only the limb
-// t[i + 1] that row i writes second, and the processor runs the rows overlapped. A row is the
-// two-chain row of multiplyAccumulateMulx, its single limbs first, then rounds of four.
+// does. So no row waits for the carry of the one before it, and each row's first two limbs,
+// in a plain chain of add and adc, give the next row its factor from a register: the
+// processor runs the rows overlapped. The rest of a row is the two-chain row of
+// multiplyAccumulateMulx: its single limbs, without a loop, then rounds of four.
 // clang-format off
 #define BIGINT_MONTGOMERY_LIMB(OFFSET, CARRIED, HIGH)                                              \
     "mulx " #OFFSET "(%[mp]), %[low], %[" #HIGH "]\n\t"                                           \
@@ -396,7 +397,9 @@ inline std::uint64_t montgomeryRowsMulx(std::uint64_t* t, const std::uint64_t* m
                                         std::uint64_t inverse) noexcept {
     std::uint64_t* row = t;
     std::uint64_t rows = n;
-    const std::uint64_t singles = (n - 2) % 4; // of the limbs after the first two
+    // The limbs after the first two: (n - 2) % 4 single ones, then rounds of four.
+    const std::uint64_t oneSingle = (n - 2) & 1;
+    const std::uint64_t twoSingles = (n - 2) & 2;
     const std::uint64_t rounds = (n - 2) / 4;
     const std::uint64_t count = n;
     const std::uint64_t* mp;
@@ -428,17 +431,21 @@ inline std::uint64_t montgomeryRowsMulx(std::uint64_t* t, const std::uint64_t* m
         "xor %k[low], %k[low]\n\t"
         "lea 16(%[m]), %[mp]\n\t"
         "lea 16(%[row]), %[tp]\n\t"
-        "mov %[singles], %%rcx\n\t"
-        "jmp 3f\n"
-        "2:\n\t"
+        // The (n - 2) % 4 single limbs, as one limb and then two, if any (jrcxz leaves the
+        // flags alone).
+        "mov %[oneSingle], %%rcx\n\t"
+        "jrcxz 2f\n\t"
         BIGINT_MONTGOMERY_LIMB(0, carried, high)
         "mov %[high], %[carried]\n\t"
         "lea 8(%[mp]), %[mp]\n\t"
-        "lea 8(%[tp]), %[tp]\n\t"
-        "lea -1(%%rcx), %%rcx\n"
-        "3:\n\t"
+        "lea 8(%[tp]), %[tp]\n"
+        "2:\n\t"
+        "mov %[twoSingles], %%rcx\n\t"
         "jrcxz 4f\n\t"
-        "jmp 2b\n"
+        BIGINT_MONTGOMERY_LIMB(0, carried, high)
+        BIGINT_MONTGOMERY_LIMB(8, high, carried)
+        "lea 16(%[mp]), %[mp]\n\t"
+        "lea 16(%[tp]), %[tp]\n"
         "4:\n\t"
         "mov %[rounds], %%rcx\n\t"
         "jmp 6f\n"
@@ -478,7 +485,8 @@ inline std::uint64_t montgomeryRowsMulx(std::uint64_t* t, const std::uint64_t* m
         "setc %b[carried]"
         : [row] "+&r"(row), [rows] "+&r"(rows), [mp] "=&r"(mp), [tp] "=&r"(tp), [low] "=&r"(low),
           [high] "=&r"(high), [carried] "=&r"(carried), [next] "=&r"(next)
-        : [m] "r"(m), [t] "rm"(t), [inverse] "rm"(inverse), [singles] "rm"(singles),
+        : [m] "r"(m), [t] "rm"(t), [inverse] "rm"(inverse), [oneSingle] "rm"(oneSingle),
+          [twoSingles] "rm"(twoSingles),
           [rounds] "rm"(rounds), [count] "rm"(count)
         : "rcx", "rdx", "cc", "memory");
     // clang-format on
