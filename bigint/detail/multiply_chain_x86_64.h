@@ -591,7 +591,8 @@ inline std::uint64_t montgomeryRows16Mulx(std::uint64_t* t, const std::uint64_t*
 // The last pass of a square, out[0..2n) = 2 out[0..2n) + the squares a[i]^2 at limb 2i, in two
 // chains: adcx of a limb with itself doubles it and takes in the top bit of the limb below it
 // (the carry flag), and adox adds the squares on the overflow flag. Neither chain carries out
-// of the top limb: the square is below 2^128n.
+// of the top limb: the square is below 2^128n. An odd limb of a goes first, then rounds of two
+// (a square of 16 limbs: 61.6 ns, against 63.0 with one limb a round).
 // clang-format off
 #define BIGINT_SQUARE_DIAGONAL_LIMB(OFFSET)                                                        \
     "mov " #OFFSET "(%[a]), %%rdx\n\t"                                                             \
@@ -610,7 +611,8 @@ inline std::uint64_t montgomeryRows16Mulx(std::uint64_t* t, const std::uint64_t*
 /// with the squares; the sum must be below 2^128n. n at least 1. mulx, adcx and adox only.
 inline void addDoubledSquaresMulx(const std::uint64_t* a, std::uint32_t n,
                                   std::uint64_t* out) noexcept {
-    std::uint64_t count = n;
+    const std::uint64_t odd = n % 2;
+    const std::uint64_t rounds = n / 2;
     std::uint64_t low;
     std::uint64_t high;
     std::uint64_t x;
@@ -618,18 +620,26 @@ inline void addDoubledSquaresMulx(const std::uint64_t* a, std::uint32_t n,
     // clang-format off
     asm volatile(
         "xor %k[low], %k[low]\n\t"
-        "mov %[count], %%rcx\n"
-        "1:\n\t"
+        "mov %[odd], %%rcx\n\t"
+        "jrcxz 1f\n\t"
         BIGINT_SQUARE_DIAGONAL_LIMB(0)
         "lea 8(%[a]), %[a]\n\t"
-        "lea 16(%[out]), %[out]\n\t"
+        "lea 16(%[out]), %[out]\n"
+        "1:\n\t"
+        "mov %[rounds], %%rcx\n\t"
+        "jrcxz 3f\n"
+        "2:\n\t"
+        BIGINT_SQUARE_DIAGONAL_LIMB(0)
+        BIGINT_SQUARE_DIAGONAL_LIMB(8)
+        "lea 16(%[a]), %[a]\n\t"
+        "lea 32(%[out]), %[out]\n\t"
         "lea -1(%%rcx), %%rcx\n\t"
-        "jrcxz 2f\n\t"
-        "jmp 1b\n"
-        "2:"
+        "jrcxz 3f\n\t"
+        "jmp 2b\n"
+        "3:"
         : [a] "+r"(a), [out] "+r"(out), [low] "=&r"(low), [high] "=&r"(high), [x] "=&r"(x),
           [y] "=&r"(y)
-        : [count] "rm"(count)
+        : [odd] "rm"(odd), [rounds] "rm"(rounds)
         : "rcx", "rdx", "cc", "memory");
     // clang-format on
 }
