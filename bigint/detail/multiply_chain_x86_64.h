@@ -381,13 +381,51 @@ inline std::uint64_t multiplyTwoLimbsMulx(const std::uint64_t* a, std::uint32_t 
 // does. So no row waits for the carry of the one before it, and each row's first two limbs,
 // in a plain chain of add and adc, give the next row its factor from a register: the
 // processor runs the rows overlapped. The rest of a row is the two-chain row of
-// multiplyAccumulateMulx: its single limbs, without a loop, then rounds of four.
+// multiplyAccumulateMulx. rdx holds the row's factor; each row begins at label 1.
 // clang-format off
-#define BIGINT_MONTGOMERY_LIMB(OFFSET, CARRIED, HIGH)                                              \
-    "mulx " #OFFSET "(%[mp]), %[low], %[" #HIGH "]\n\t"                                           \
+// Limbs 0 and 1 of a row, their sum t[1] + q m[1] + the high half of q m[0] + a carry in two
+// limbs (it is below 2^128): limb 0 becomes zero, and limb 1 gives the next row its factor,
+// by an imul that would break the two chains, which start after it (xor clears both flags)
+// with the high limb carried.
+#define BIGINT_MONTGOMERY_FIRST_LIMBS(M)                                                           \
+    "1:\n\t"                                                                                       \
+    "mulx (%[" #M "]), %[low], %[carried]\n\t"                                                     \
+    "add (%[row]), %[low]\n\t"                                                                     \
+    "mulx 8(%[" #M "]), %[low], %[high]\n\t"                                                       \
+    "adc %[carried], %[low]\n\t"                                                                   \
+    "adc $0, %[high]\n\t"                                                                          \
+    "add 8(%[row]), %[low]\n\t"                                                                    \
+    "adc $0, %[high]\n\t"                                                                          \
+    "mov %[low], 8(%[row])\n\t"                                                                    \
+    "mov %[low], %[next]\n\t"                                                                      \
+    "imul %[inverse], %[next]\n\t"                                                                 \
+    "mov %[high], %[carried]\n\t"                                                                  \
+    "xor %k[low], %k[low]\n\t"
+
+// One limb on the two chains: t[j] += the low half of q m[j] and the high half carried from
+// the limb before, which HIGH takes over.
+#define BIGINT_MONTGOMERY_LIMB(OFFSET, M, T, CARRIED, HIGH)                                        \
+    "mulx " #OFFSET "(%[" #M "]), %[low], %[" #HIGH "]\n\t"                                        \
     "adox %[" #CARRIED "], %[low]\n\t"                                                             \
-    "adcx " #OFFSET "(%[tp]), %[low]\n\t"                                                          \
-    "mov %[low], " #OFFSET "(%[tp])\n\t"
+    "adcx " #OFFSET "(%[" #T "]), %[low]\n\t"                                                      \
+    "mov %[low], " #OFFSET "(%[" #T "])\n\t"
+
+// The end of a row: both chains join the last high half in `carried`, which cannot overflow
+// (t[i..i+n) + q m fits n + 1 limbs), and that carry waits in t[i]; then the next row.
+#define BIGINT_MONTGOMERY_LAST_LIMB                                                                \
+    "mov $0, %k[low]\n\t"                                                                          \
+    "adox %[low], %[carried]\n\t"                                                                  \
+    "adcx %[low], %[carried]\n\t"                                                                  \
+    "mov %[carried], (%[row])\n\t"                                                                 \
+    "lea 8(%[row]), %[row]\n\t"                                                                    \
+    "mov %[next], %%rdx\n\t"                                                                       \
+    "dec %[rows]\n\t"                                                                              \
+    "jnz 1b\n\t"
+
+// t[n + j] += t[j], the carry of row j, on the carry flag.
+#define BIGINT_MONTGOMERY_ADD_CARRY(OFFSET)                                                        \
+    "mov " #OFFSET "(%[t]), %[low]\n\t"                                                            \
+    "adc %[low], " #OFFSET "(%[row])\n\t"
 // clang-format on
 
 /// t[n..2n) + carry 2^64n = (t[0..2n) + q m) / 2^64n, where q < 2^64n makes the sum a multiple of
@@ -412,48 +450,31 @@ inline std::uint64_t montgomeryRowsMulx(std::uint64_t* t, const std::uint64_t* m
     asm volatile(
         "mov (%[row]), %%rdx\n\t"
         "imul %[inverse], %%rdx\n"
-        "1:\n\t"
-        // Limbs 0 and 1 first, in one plain chain that ends in the high limb (their sum
-        // t[1] + q m[1] + the high half of q m[0] + a carry fits two limbs): limb 0 becomes
-        // zero, and limb 1 gives the next row its factor at once, from a register, by an imul
-        // that would break the two chains.
-        "mulx (%[m]), %[low], %[carried]\n\t"
-        "add (%[row]), %[low]\n\t"
-        "mulx 8(%[m]), %[low], %[high]\n\t"
-        "adc %[carried], %[low]\n\t"
-        "adc $0, %[high]\n\t"
-        "add 8(%[row]), %[low]\n\t"
-        "adc $0, %[high]\n\t"
-        "mov %[low], 8(%[row])\n\t"
-        "mov %[low], %[next]\n\t"
-        "imul %[inverse], %[next]\n\t"
-        "mov %[high], %[carried]\n\t"
-        "xor %k[low], %k[low]\n\t"
+        BIGINT_MONTGOMERY_FIRST_LIMBS(m)
         "lea 16(%[m]), %[mp]\n\t"
         "lea 16(%[row]), %[tp]\n\t"
-        // The (n - 2) % 4 single limbs, as one limb and then two, if any (jrcxz leaves the
-        // flags alone).
+        // The single limbs, as one limb and then two, if any (jrcxz leaves the flags alone).
         "mov %[oneSingle], %%rcx\n\t"
         "jrcxz 2f\n\t"
-        BIGINT_MONTGOMERY_LIMB(0, carried, high)
+        BIGINT_MONTGOMERY_LIMB(0, mp, tp, carried, high)
         "mov %[high], %[carried]\n\t"
         "lea 8(%[mp]), %[mp]\n\t"
         "lea 8(%[tp]), %[tp]\n"
         "2:\n\t"
         "mov %[twoSingles], %%rcx\n\t"
         "jrcxz 4f\n\t"
-        BIGINT_MONTGOMERY_LIMB(0, carried, high)
-        BIGINT_MONTGOMERY_LIMB(8, high, carried)
+        BIGINT_MONTGOMERY_LIMB(0, mp, tp, carried, high)
+        BIGINT_MONTGOMERY_LIMB(8, mp, tp, high, carried)
         "lea 16(%[mp]), %[mp]\n\t"
         "lea 16(%[tp]), %[tp]\n"
         "4:\n\t"
         "mov %[rounds], %%rcx\n\t"
         "jmp 6f\n"
         "5:\n\t"
-        BIGINT_MONTGOMERY_LIMB(0, carried, high)
-        BIGINT_MONTGOMERY_LIMB(8, high, carried)
-        BIGINT_MONTGOMERY_LIMB(16, carried, high)
-        BIGINT_MONTGOMERY_LIMB(24, high, carried)
+        BIGINT_MONTGOMERY_LIMB(0, mp, tp, carried, high)
+        BIGINT_MONTGOMERY_LIMB(8, mp, tp, high, carried)
+        BIGINT_MONTGOMERY_LIMB(16, mp, tp, carried, high)
+        BIGINT_MONTGOMERY_LIMB(24, mp, tp, high, carried)
         "lea 32(%[mp]), %[mp]\n\t"
         "lea 32(%[tp]), %[tp]\n\t"
         "lea -1(%%rcx), %%rcx\n"
@@ -461,14 +482,7 @@ inline std::uint64_t montgomeryRowsMulx(std::uint64_t* t, const std::uint64_t* m
         "jrcxz 7f\n\t"
         "jmp 5b\n"
         "7:\n\t"
-        "mov $0, %k[low]\n\t"
-        "adox %[low], %[carried]\n\t"
-        "adcx %[low], %[carried]\n\t"
-        "mov %[carried], (%[row])\n\t"
-        "lea 8(%[row]), %[row]\n\t"
-        "mov %[next], %%rdx\n\t"
-        "dec %[rows]\n\t"
-        "jnz 1b\n\t"
+        BIGINT_MONTGOMERY_LAST_LIMB
         // row is now t + n: t[n..2n) += t[0..n), the carries, in one chain (dec keeps CF).
         "mov %[t], %[mp]\n\t"
         "mov %[row], %[tp]\n\t"
@@ -486,20 +500,19 @@ inline std::uint64_t montgomeryRowsMulx(std::uint64_t* t, const std::uint64_t* m
         : [row] "+&r"(row), [rows] "+&r"(rows), [mp] "=&r"(mp), [tp] "=&r"(tp), [low] "=&r"(low),
           [high] "=&r"(high), [carried] "=&r"(carried), [next] "=&r"(next)
         : [m] "r"(m), [t] "rm"(t), [inverse] "rm"(inverse), [oneSingle] "rm"(oneSingle),
-          [twoSingles] "rm"(twoSingles),
-          [rounds] "rm"(rounds), [count] "rm"(count)
+          [twoSingles] "rm"(twoSingles), [rounds] "rm"(rounds), [count] "rm"(count)
         : "rcx", "rdx", "cc", "memory");
     // clang-format on
     return carried;
 }
 
-/// montgomeryRowsMulx for n = 16, the rows unrolled.
+/// montgomeryRowsMulx for n = 16, a modulus of more than 960 bits: each row's 14 limbs after
+/// the first two and the final addition of the carries written out, without a loop or a
+/// moving pointer.
 inline std::uint64_t montgomeryRows16Mulx(std::uint64_t* t, const std::uint64_t* m,
                                           std::uint64_t inverse) noexcept {
     std::uint64_t* row = t;
     std::uint64_t rows = 16;
-    std::uint64_t* tp;
-    const std::uint64_t* mp = m;
     std::uint64_t low;
     std::uint64_t high;
     std::uint64_t carried;
@@ -508,85 +521,54 @@ inline std::uint64_t montgomeryRows16Mulx(std::uint64_t* t, const std::uint64_t*
     asm volatile(
         "mov (%[row]), %%rdx\n\t"
         "imul %[inverse], %%rdx\n"
-        "1:\n\t"
-        "mulx (%[mp]), %[low], %[carried]\n\t"
-        "add (%[row]), %[low]\n\t"
-        "mulx 8(%[mp]), %[low], %[high]\n\t"
-        "adc %[carried], %[low]\n\t"
-        "adc $0, %[high]\n\t"
-        "add 8(%[row]), %[low]\n\t"
-        "adc $0, %[high]\n\t"
-        "mov %[low], 8(%[row])\n\t"
-        "mov %[low], %[next]\n\t"
-        "imul %[inverse], %[next]\n\t"
-        "mov %[high], %[carried]\n\t"
-        "mov %[row], %[tp]\n\t"
-        "xor %k[low], %k[low]\n\t"
-        BIGINT_MONTGOMERY_LIMB(16, carried, high)
-        BIGINT_MONTGOMERY_LIMB(24, high, carried)
-        BIGINT_MONTGOMERY_LIMB(32, carried, high)
-        BIGINT_MONTGOMERY_LIMB(40, high, carried)
-        BIGINT_MONTGOMERY_LIMB(48, carried, high)
-        BIGINT_MONTGOMERY_LIMB(56, high, carried)
-        BIGINT_MONTGOMERY_LIMB(64, carried, high)
-        BIGINT_MONTGOMERY_LIMB(72, high, carried)
-        BIGINT_MONTGOMERY_LIMB(80, carried, high)
-        BIGINT_MONTGOMERY_LIMB(88, high, carried)
-        BIGINT_MONTGOMERY_LIMB(96, carried, high)
-        BIGINT_MONTGOMERY_LIMB(104, high, carried)
-        BIGINT_MONTGOMERY_LIMB(112, carried, high)
-        BIGINT_MONTGOMERY_LIMB(120, high, carried)
-        "mov $0, %k[low]\n\t"
-        "adox %[low], %[carried]\n\t"
-        "adcx %[low], %[carried]\n\t"
-        "mov %[carried], (%[row])\n\t"
-        "lea 8(%[row]), %[row]\n\t"
-        "mov %[next], %%rdx\n\t"
-        "dec %[rows]\n\t"
-        "jnz 1b\n\t"
+        BIGINT_MONTGOMERY_FIRST_LIMBS(mp)
+        BIGINT_MONTGOMERY_LIMB(16, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(24, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(32, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(40, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(48, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(56, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(64, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(72, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(80, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(88, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(96, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(104, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(112, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(120, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LAST_LIMB
+        // row is now t + 16: t[16..32) += t[0..16), the carries.
         "mov (%[t]), %[low]\n\t"
         "add %[low], (%[row])\n\t"
-        "mov 8(%[t]), %[low]\n\t"
-        "adc %[low], 8(%[row])\n\t"
-        "mov 16(%[t]), %[low]\n\t"
-        "adc %[low], 16(%[row])\n\t"
-        "mov 24(%[t]), %[low]\n\t"
-        "adc %[low], 24(%[row])\n\t"
-        "mov 32(%[t]), %[low]\n\t"
-        "adc %[low], 32(%[row])\n\t"
-        "mov 40(%[t]), %[low]\n\t"
-        "adc %[low], 40(%[row])\n\t"
-        "mov 48(%[t]), %[low]\n\t"
-        "adc %[low], 48(%[row])\n\t"
-        "mov 56(%[t]), %[low]\n\t"
-        "adc %[low], 56(%[row])\n\t"
-        "mov 64(%[t]), %[low]\n\t"
-        "adc %[low], 64(%[row])\n\t"
-        "mov 72(%[t]), %[low]\n\t"
-        "adc %[low], 72(%[row])\n\t"
-        "mov 80(%[t]), %[low]\n\t"
-        "adc %[low], 80(%[row])\n\t"
-        "mov 88(%[t]), %[low]\n\t"
-        "adc %[low], 88(%[row])\n\t"
-        "mov 96(%[t]), %[low]\n\t"
-        "adc %[low], 96(%[row])\n\t"
-        "mov 104(%[t]), %[low]\n\t"
-        "adc %[low], 104(%[row])\n\t"
-        "mov 112(%[t]), %[low]\n\t"
-        "adc %[low], 112(%[row])\n\t"
-        "mov 120(%[t]), %[low]\n\t"
-        "adc %[low], 120(%[row])\n\t"
+        BIGINT_MONTGOMERY_ADD_CARRY(8)
+        BIGINT_MONTGOMERY_ADD_CARRY(16)
+        BIGINT_MONTGOMERY_ADD_CARRY(24)
+        BIGINT_MONTGOMERY_ADD_CARRY(32)
+        BIGINT_MONTGOMERY_ADD_CARRY(40)
+        BIGINT_MONTGOMERY_ADD_CARRY(48)
+        BIGINT_MONTGOMERY_ADD_CARRY(56)
+        BIGINT_MONTGOMERY_ADD_CARRY(64)
+        BIGINT_MONTGOMERY_ADD_CARRY(72)
+        BIGINT_MONTGOMERY_ADD_CARRY(80)
+        BIGINT_MONTGOMERY_ADD_CARRY(88)
+        BIGINT_MONTGOMERY_ADD_CARRY(96)
+        BIGINT_MONTGOMERY_ADD_CARRY(104)
+        BIGINT_MONTGOMERY_ADD_CARRY(112)
+        BIGINT_MONTGOMERY_ADD_CARRY(120)
         "mov $0, %k[carried]\n\t"
         "setc %b[carried]"
-        : [row] "+&r"(row), [rows] "+&r"(rows), [tp] "=&r"(tp), [low] "=&r"(low),
-          [high] "=&r"(high), [carried] "=&r"(carried), [next] "=&r"(next)
-        : [mp] "r"(mp), [t] "r"(t), [inverse] "rm"(inverse)
+        : [row] "+&r"(row), [rows] "+&r"(rows), [low] "=&r"(low), [high] "=&r"(high),
+          [carried] "=&r"(carried), [next] "=&r"(next)
+        : [mp] "r"(m), [t] "r"(t), [inverse] "rm"(inverse)
         : "rdx", "cc", "memory");
     // clang-format on
     return carried;
 }
 
+#undef BIGINT_MONTGOMERY_FIRST_LIMBS
 #undef BIGINT_MONTGOMERY_LIMB
+#undef BIGINT_MONTGOMERY_LAST_LIMB
+#undef BIGINT_MONTGOMERY_ADD_CARRY
 
 // The last pass of a square, out[0..2n) = 2 out[0..2n) + the squares a[i]^2 at limb 2i, in two
 // chains: adcx of a limb with itself doubles it and takes in the top bit of the limb below it
