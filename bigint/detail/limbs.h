@@ -826,8 +826,9 @@ constexpr L montgomeryRows(L* t, const L* m, std::uint32_t n, L mInverse) noexce
 #if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
     if constexpr (std::is_same_v<L, std::uint64_t>) {
         if (!std::is_constant_evaluated() && x86_64::HAS_MULX_ADX && n >= 2) {
-            // The rows of the commonest modulus, 16 limbs (1024 bits), unrolled: the whole
-            // reduction 93 ns on a pool of 512, against 107 for the loop over any length.
+            // The rows of the commonest moduli, of 16 limbs (more than 960 bits), unrolled:
+            // the whole reduction 93 ns on a pool of 512, against 107 for the loop over any
+            // length.
             return n == 16 ? x86_64::montgomeryRows16Mulx(t, m, mInverse)
                            : x86_64::montgomeryRowsMulx(t, m, n, mInverse);
         }
