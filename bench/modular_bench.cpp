@@ -10,18 +10,26 @@
 //   isPrime/1023odd    the same on random odd 1023-bit numbers, nearly all composite: trial
 //                      division and the base-2 test turn them down
 //   isPrime/256prime   256-bit primes
+//   kernel/sqr/N       the square of N limbs, under powMod's every step; GMP's mpn_sqr
+//   kernel/redc/N      Montgomery's reduction of 2N limbs by an odd N-limb modulus; GMP's
+//                      mpn_redc_1 (internal to GMP, exported by its library) and the final
+//                      subtraction that its caller makes
 //
 // Each benchmark cycles through a pool of 512 distinct operands, so that no branch predictor
 // or cache learns one value, and checks every result of its pool against GMP's before timing.
 #include <bigint/bigint.h>
+#include <bigint/detail/limbs.h>
 #include <support/gmp.h>
+#include <support/limbs.h>
 
 #include "comparison.h"
 
 #include <benchmark/benchmark.h>
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +41,7 @@ using bigint::bench::checked;
 using bigint::bench::registerRun;
 using bigint::testing::fromMpz;
 using bigint::testing::toMpz;
+using bigint::testing::valueOf;
 
 constexpr std::size_t POOL = bigint::bench::POOL_SIZE;
 
@@ -156,7 +165,122 @@ void registerIsPrime(unsigned bits, bool primes) {
         benchmark::kMicrosecond);
 }
 
+// --- The kernels under powMod ---------------------------------------------------------------
+
+#if defined(__SIZEOF_INT128__)
+} // namespace
+
+// GMP's reduction, as its powm calls it: rp = up / B^n mod mp plus the returned carry times
+// B^n - mp, up destroyed, invm = -mp[0]^-1 mod B.
+extern "C" mp_limb_t __gmpn_redc_1(mp_ptr rp, mp_ptr up, mp_srcptr mp, mp_size_t n, mp_limb_t invm);
+
+namespace {
+
+using bigint::word::Limb;
+static_assert(sizeof(Limb) == sizeof(mp_limb_t));
+
+/// POOL numbers of `n` limbs each, one after another, from a fixed seed.
+std::vector<Limb> limbPool(std::uint32_t n, std::uint64_t seed) {
+    std::vector<Limb> limbs(POOL * n);
+    for (Limb& limb : limbs) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        limb = seed ^ (seed >> 29);
+    }
+    return limbs;
+}
+
+void registerSquare(std::uint32_t n) {
+    const std::vector<Limb> a = limbPool(n, 5);
+    const std::string name = "kernel/sqr/" + std::to_string(n);
+    registerRun(name + "/bigint", [=](benchmark::State& state) {
+        std::vector<Limb> out(2 * n);
+        std::size_t i = 0;
+        for (auto _ : state) {
+            bigint::limbs::squareLimbs(a.data() + i * n, n, out.data());
+            benchmark::ClobberMemory();
+            i = (i + 1) % POOL;
+        }
+    });
+    registerRun(name + "/gmp", [=](benchmark::State& state) {
+        std::vector<mp_limb_t> out(2 * n);
+        std::size_t i = 0;
+        for (auto _ : state) {
+            mpn_sqr(out.data(), reinterpret_cast<const mp_limb_t*>(a.data() + i * n), n);
+            benchmark::ClobberMemory();
+            i = (i + 1) % POOL;
+        }
+    });
+}
+
+/// Reductions of t = x y, x and y below m, for a pool of odd moduli m of n limbs with the top
+/// bit set, as powMod's squarings and products give them; each iteration copies its t first,
+/// as both reductions overwrite it.
+void registerReduction(std::uint32_t n) {
+    std::vector<Limb> m = limbPool(n, 6);
+    std::vector<Limb> t(POOL * 2 * n);
+    std::vector<Limb> inverses(POOL);
+    for (std::size_t i = 0; i < POOL; ++i) {
+        Limb* mi = m.data() + i * n;
+        mi[0] |= 1;
+        mi[n - 1] |= Limb{1} << 63;
+        inverses[i] = bigint::limbs::negativeInverseLimb(mi[0]);
+        const mpz_class modulus = valueOf(mi, n);
+        mpz_class x = valueOf(limbPool(n, 7 + i).data(), n) % modulus;
+        mpz_class y = valueOf(limbPool(n, 9000 + i).data(), n) % modulus;
+        const mpz_class product = x * y;
+        mpz_export(t.data() + i * 2 * n, nullptr, -1, sizeof(Limb), 0, 0, product.get_mpz_t());
+    }
+    const std::string name = "kernel/redc/" + std::to_string(n);
+    registerRun(name + "/bigint", [=](benchmark::State& state) {
+        std::vector<Limb> work(2 * n);
+        std::vector<Limb> out(n);
+        // Every result checked against GMP's first.
+        for (std::size_t i = 0; i < POOL; ++i) {
+            std::copy_n(t.data() + i * 2 * n, 2 * n, work.data());
+            bigint::limbs::montgomeryReduce(work.data(), m.data() + i * n, n, inverses[i],
+                                            out.data());
+            // out 2^Nn = t modulo m, and out < m
+            const mpz_class modulus = valueOf(m.data() + i * n, n);
+            const mpz_class r = valueOf(out.data(), n);
+            const mpz_class check =
+                (r * (mpz_class(1) << (64 * n)) - valueOf(t.data() + i * 2 * n, 2 * n)) % modulus;
+            if (!checked(state, check == 0 && r < modulus)) {
+                return;
+            }
+        }
+        std::size_t i = 0;
+        for (auto _ : state) {
+            std::copy_n(t.data() + i * 2 * n, 2 * n, work.data());
+            bigint::limbs::montgomeryReduce(work.data(), m.data() + i * n, n, inverses[i],
+                                            out.data());
+            benchmark::ClobberMemory();
+            i = (i + 1) % POOL;
+        }
+    });
+    registerRun(name + "/gmp", [=](benchmark::State& state) {
+        std::vector<mp_limb_t> work(2 * n);
+        std::vector<mp_limb_t> out(n);
+        std::size_t i = 0;
+        for (auto _ : state) {
+            std::copy_n(t.data() + i * 2 * n, 2 * n, work.data());
+            const auto* mi = reinterpret_cast<const mp_limb_t*>(m.data() + i * n);
+            if (__gmpn_redc_1(out.data(), work.data(), mi, n, inverses[i]) != 0) {
+                mpn_sub_n(out.data(), out.data(), mi, n);
+            }
+            benchmark::ClobberMemory();
+            i = (i + 1) % POOL;
+        }
+    });
+}
+#endif
+
 [[maybe_unused]] const bool registered = [] {
+#if defined(__SIZEOF_INT128__)
+    for (std::uint32_t n : {8U, 16U}) {
+        registerSquare(n);
+        registerReduction(n);
+    }
+#endif
     registerMulMod(1023);
     registerMulMod(512);
     registerMulDiv(1000);

@@ -683,6 +683,45 @@ constexpr L shiftRightLimbs(const L* a, std::uint32_t n, int shift, L* out) noex
     return dropped;
 }
 
+/// out[0..2n) = 2 out[0..2n) + the squares a[i]^2 at limb 2i, the last pass of squareLimbs
+/// over the products a[i] a[j], i < j; the sum must be below 2^2Nn. One pass: each limb doubled
+/// takes in the top bit of the limb below it. The portable loop; see addDoubledSquares.
+template <class L>
+constexpr void addDoubledSquaresPortable(const L* a, std::uint32_t n, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    L shiftedIn = 0;
+    L carry = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const L low = out[2 * i];
+        const L high = out[2 * i + 1];
+        const Double square = Double{a[i]} * a[i];
+        const Double lowSum =
+            Double{static_cast<L>((low << 1) | shiftedIn)} + static_cast<L>(square) + carry;
+        out[2 * i] = static_cast<L>(lowSum);
+        const Double highSum = Double{static_cast<L>((high << 1) | (low >> (BITS - 1)))} +
+                               static_cast<L>(square >> BITS) + static_cast<L>(lowSum >> BITS);
+        out[2 * i + 1] = static_cast<L>(highSum);
+        carry = static_cast<L>(highSum >> BITS);
+        shiftedIn = high >> (BITS - 1);
+    }
+}
+
+/// out[0..2n) = 2 out[0..2n) + the squares, as addDoubledSquaresPortable, n at least 1; in
+/// assembly where x86-64's processor has mulx, adcx and adox (multiply_chain_x86_64.h).
+template <class L> constexpr void addDoubledSquares(const L* a, std::uint32_t n, L* out) noexcept {
+    assert(n >= 1);
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated() && x86_64::HAS_MULX_ADX) {
+            x86_64::addDoubledSquaresMulx(a, n, out);
+            return;
+        }
+    }
+#endif
+    addDoubledSquaresPortable(a, n, out);
+}
+
 /// out[0..2n) = a[0..n)^2, n at least 1. out must not overlap a. The products a[i] a[j] with
 /// i < j are formed once and doubled, then the squares a[i]^2 are added: about half the
 /// multiplications of multiplySchoolbook(a, n, a, n, out).
@@ -711,23 +750,8 @@ template <class L> constexpr void squareLimbs(const L* a, std::uint32_t n, L* ou
             out[n + i] = multiplyAccumulateLimb(a + i + 1, n - i - 1, a[i], out + 2 * i + 1);
         }
     }
-    // Twice the sum, still below 2^2Nn, plus the squares a[i]^2 at limb 2i, in one pass: each
-    // limb doubled takes in the top bit of the limb below it.
-    L shiftedIn = 0;
-    L carry = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const L low = out[2 * i];
-        const L high = out[2 * i + 1];
-        const Double square = Double{a[i]} * a[i];
-        const Double lowSum =
-            Double{static_cast<L>((low << 1) | shiftedIn)} + static_cast<L>(square) + carry;
-        out[2 * i] = static_cast<L>(lowSum);
-        const Double highSum = Double{static_cast<L>((high << 1) | (low >> (BITS - 1)))} +
-                               static_cast<L>(square >> BITS) + static_cast<L>(lowSum >> BITS);
-        out[2 * i + 1] = static_cast<L>(highSum);
-        carry = static_cast<L>(highSum >> BITS);
-        shiftedIn = high >> (BITS - 1);
-    }
+    // Twice the sum, still below 2^2Nn, plus the squares a[i]^2 at limb 2i.
+    addDoubledSquares(a, n, out);
 }
 
 /// The number of significant bits of a[0..n), whose top limb is not zero (0 when n is 0).
@@ -764,23 +788,22 @@ template <class L> constexpr L negativeInverseLimb(L m) noexcept {
     return static_cast<L>(0 - inverse);
 }
 
-/// out[0..n) = t[0..2n) / 2^Nn modulo m[0..n), Montgomery's reduction: for t < m 2^Nn the
-/// result is below m. m is odd, its top limb is not zero, and mInverse is
-/// negativeInverseLimb(m[0]). t is overwritten; out may be t + n.
+/// t[n..2n) + carry 2^Nn = (t[0..2n) + q m) / 2^Nn with the q < 2^Nn that makes the sum a
+/// multiple of 2^Nn; returns the carry, 0 or 1. n is at least 1, and mInverse is
+/// negativeInverseLimb(m[0]). The rows of Montgomery's reduction: adding q_i m 2^Ni with
+/// q_i = t[i] mInverse mod 2^N clears limb i without changing t modulo m. Each row's carry out
+/// waits in the limb it cleared, and all of them join t[n..2n) in one addition at the end, so
+/// that no row waits for the carry of the one before it. The portable loop; see
+/// montgomeryRows.
 ///
-/// Adding q m 2^Ni with q = t[i] mInverse mod 2^N clears limb i without changing t modulo m,
-/// so after n such steps t is a multiple of 2^Nn; divided by it, it is below 2m, and one
-/// subtraction of m leaves the residue.
-///
-/// Each step's factor is found before the step before it runs, from the limb that step leaves
-/// at i + 1: t[i + 1] plus the low half of q m[1], the high half of q m[0] and the carry out
-/// of limb i, modulo 2^N. The low half of t[i] + q m[0] is zero, so that carry is 1 exactly
-/// when t[i] is not. The next row then need not wait for this one to store that limb.
+/// Each row's factor is found before the row before it runs, from the limb that row leaves at
+/// i + 1: t[i + 1] plus the low half of q m[1], the high half of q m[0] and the carry out of
+/// limb i, modulo 2^N. The low half of t[i] + q m[0] is zero, so that carry is 1 exactly when
+/// t[i] is not. The next row then need not wait for this one to store that limb.
 template <class L>
-constexpr void montgomeryReduce(L* t, const L* m, std::uint32_t n, L mInverse, L* out) noexcept {
+constexpr L montgomeryRowsPortable(L* t, const L* m, std::uint32_t n, L mInverse) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
-    L pending = 0; // a carry out of limb i + n - 1 that belongs to limb i + n
     auto next = static_cast<L>(t[0] * mInverse);
     for (std::uint32_t i = 0; i < n; ++i) {
         const L q = next;
@@ -790,14 +813,42 @@ constexpr void montgomeryReduce(L* t, const L* m, std::uint32_t n, L mInverse, L
                                              (t[i] != 0 ? 1 : 0));
             next = static_cast<L>(limb * mInverse);
         }
-        const L high = multiplyAccumulateLimb(m, n, q, t + i);
-        const Double sum = Double{t[i + n]} + high + pending;
-        t[i + n] = static_cast<L>(sum);
-        pending = static_cast<L>(sum >> BITS);
+        t[i] = multiplyAccumulateLimb(m, n, q, t + i);
     }
-    // The quotient is t[n..2n) + pending 2^Nn < 2m.
-    if (pending != 0 || compareLimbs(t + n, m, n) >= 0) {
-        subtractLimbs(t + n, m, n, out); // the borrow out cancels `pending`
+    return addLimbs(t + n, t, n, t + n);
+}
+
+/// The rows of Montgomery's reduction, as montgomeryRowsPortable, in one piece of assembly
+/// where x86-64's processor has mulx, adcx and adox (multiply_chain_x86_64.h).
+template <class L>
+constexpr L montgomeryRows(L* t, const L* m, std::uint32_t n, L mInverse) noexcept {
+    assert(n >= 1);
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated() && x86_64::HAS_MULX_ADX && n >= 2) {
+            // The rows of the commonest moduli, of 16 limbs (more than 960 bits), unrolled:
+            // the whole reduction 93 ns on a pool of 512, against 107 for the loop over any
+            // length.
+            return n == 16 ? x86_64::montgomeryRows16Mulx(t, m, mInverse)
+                           : x86_64::montgomeryRowsMulx(t, m, n, mInverse);
+        }
+    }
+#endif
+    return montgomeryRowsPortable(t, m, n, mInverse);
+}
+
+/// out[0..n) = t[0..2n) / 2^Nn modulo m[0..n), Montgomery's reduction: for t < m 2^Nn the
+/// result is below m. m is odd, its top limb is not zero, and mInverse is
+/// negativeInverseLimb(m[0]). t is overwritten; out may be t + n.
+///
+/// After the n rows of montgomeryRows, t is a multiple of 2^Nn; divided by it, it is below 2m,
+/// and one subtraction of m leaves the residue.
+template <class L>
+constexpr void montgomeryReduce(L* t, const L* m, std::uint32_t n, L mInverse, L* out) noexcept {
+    // The quotient is t[n..2n) + carry 2^Nn < 2m.
+    const L carry = montgomeryRows(t, m, n, mInverse);
+    if (carry != 0 || compareLimbs(t + n, m, n) >= 0) {
+        subtractLimbs(t + n, m, n, out); // the borrow out cancels the carry
     } else if (out != t + n) {
         for (std::uint32_t i = 0; i < n; ++i) {
             out[i] = t[i + n];

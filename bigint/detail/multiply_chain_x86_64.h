@@ -375,6 +375,259 @@ inline std::uint64_t multiplyTwoLimbsMulx(const std::uint64_t* a, std::uint32_t 
 #undef BIGINT_MULX_TWO_ROWS
 #undef BIGINT_MULX_TWO_ROWS_OPERANDS
 
+// Montgomery's reduction, its n rows in one piece of assembly: row i adds q m to t[i..i+n)
+// with q = t[i] inverse mod 2^64, which clears t[i], and leaves its carry out in that limb,
+// where it waits; one pass at the end adds the n carries to t[n..2n) at once, as GMP's redc_1
+// does. So no row waits for the carry of the one before it, and each row's first two limbs,
+// in a plain chain of add and adc, give the next row its factor from a register: the
+// processor runs the rows overlapped. The rest of a row is the two-chain row of
+// multiplyAccumulateMulx. rdx holds the row's factor; each row begins at label 1.
+// clang-format off
+// Limbs 0 and 1 of a row, their sum t[1] + q m[1] + the high half of q m[0] + a carry in two
+// limbs (it is below 2^128): limb 0 becomes zero, and limb 1 gives the next row its factor,
+// by an imul that would break the two chains, which start after it (xor clears both flags)
+// with the high limb carried.
+#define BIGINT_MONTGOMERY_FIRST_LIMBS(M)                                                           \
+    "1:\n\t"                                                                                       \
+    "mulx (%[" #M "]), %[low], %[carried]\n\t"                                                     \
+    "add (%[row]), %[low]\n\t"                                                                     \
+    "mulx 8(%[" #M "]), %[low], %[high]\n\t"                                                       \
+    "adc %[carried], %[low]\n\t"                                                                   \
+    "adc $0, %[high]\n\t"                                                                          \
+    "add 8(%[row]), %[low]\n\t"                                                                    \
+    "adc $0, %[high]\n\t"                                                                          \
+    "mov %[low], 8(%[row])\n\t"                                                                    \
+    "mov %[low], %[next]\n\t"                                                                      \
+    "imul %[inverse], %[next]\n\t"                                                                 \
+    "mov %[high], %[carried]\n\t"                                                                  \
+    "xor %k[low], %k[low]\n\t"
+
+// One limb on the two chains: t[j] += the low half of q m[j] and the high half carried from
+// the limb before, which HIGH takes over.
+#define BIGINT_MONTGOMERY_LIMB(OFFSET, M, T, CARRIED, HIGH)                                        \
+    "mulx " #OFFSET "(%[" #M "]), %[low], %[" #HIGH "]\n\t"                                        \
+    "adox %[" #CARRIED "], %[low]\n\t"                                                             \
+    "adcx " #OFFSET "(%[" #T "]), %[low]\n\t"                                                      \
+    "mov %[low], " #OFFSET "(%[" #T "])\n\t"
+
+// The end of a row: both chains join the last high half in `carried`, which cannot overflow
+// (t[i..i+n) + q m fits n + 1 limbs), and that carry waits in t[i]; then the next row.
+#define BIGINT_MONTGOMERY_LAST_LIMB                                                                \
+    "mov $0, %k[low]\n\t"                                                                          \
+    "adox %[low], %[carried]\n\t"                                                                  \
+    "adcx %[low], %[carried]\n\t"                                                                  \
+    "mov %[carried], (%[row])\n\t"                                                                 \
+    "lea 8(%[row]), %[row]\n\t"                                                                    \
+    "mov %[next], %%rdx\n\t"                                                                       \
+    "dec %[rows]\n\t"                                                                              \
+    "jnz 1b\n\t"
+
+// t[n + j] += t[j], the carry of row j, on the carry flag.
+#define BIGINT_MONTGOMERY_ADD_CARRY(OFFSET)                                                        \
+    "mov " #OFFSET "(%[t]), %[low]\n\t"                                                            \
+    "adc %[low], " #OFFSET "(%[row])\n\t"
+// clang-format on
+
+/// t[n..2n) + carry 2^64n = (t[0..2n) + q m) / 2^64n, where q < 2^64n makes the sum a multiple of
+/// 2^64n; returns the carry, 0 or 1. t[0..n) is left holding the rows' carries. n at least 2,
+/// inverse = -m[0]^-1 mod 2^64. mulx, adcx and adox only.
+inline std::uint64_t montgomeryRowsMulx(std::uint64_t* t, const std::uint64_t* m, std::uint32_t n,
+                                        std::uint64_t inverse) noexcept {
+    std::uint64_t* row = t;
+    std::uint64_t rows = n;
+    // The limbs after the first two: (n - 2) % 4 single ones, then rounds of four.
+    const std::uint64_t oneSingle = (n - 2) & 1;
+    const std::uint64_t twoSingles = (n - 2) & 2;
+    const std::uint64_t rounds = (n - 2) / 4;
+    const std::uint64_t count = n;
+    const std::uint64_t* mp;
+    std::uint64_t* tp;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t carried;
+    std::uint64_t next;
+    // clang-format off
+    asm volatile(
+        "mov (%[row]), %%rdx\n\t"
+        "imul %[inverse], %%rdx\n"
+        BIGINT_MONTGOMERY_FIRST_LIMBS(m)
+        "lea 16(%[m]), %[mp]\n\t"
+        "lea 16(%[row]), %[tp]\n\t"
+        // The single limbs, as one limb and then two, if any (jrcxz leaves the flags alone).
+        "mov %[oneSingle], %%rcx\n\t"
+        "jrcxz 2f\n\t"
+        BIGINT_MONTGOMERY_LIMB(0, mp, tp, carried, high)
+        "mov %[high], %[carried]\n\t"
+        "lea 8(%[mp]), %[mp]\n\t"
+        "lea 8(%[tp]), %[tp]\n"
+        "2:\n\t"
+        "mov %[twoSingles], %%rcx\n\t"
+        "jrcxz 4f\n\t"
+        BIGINT_MONTGOMERY_LIMB(0, mp, tp, carried, high)
+        BIGINT_MONTGOMERY_LIMB(8, mp, tp, high, carried)
+        "lea 16(%[mp]), %[mp]\n\t"
+        "lea 16(%[tp]), %[tp]\n"
+        "4:\n\t"
+        "mov %[rounds], %%rcx\n\t"
+        "jmp 6f\n"
+        "5:\n\t"
+        BIGINT_MONTGOMERY_LIMB(0, mp, tp, carried, high)
+        BIGINT_MONTGOMERY_LIMB(8, mp, tp, high, carried)
+        BIGINT_MONTGOMERY_LIMB(16, mp, tp, carried, high)
+        BIGINT_MONTGOMERY_LIMB(24, mp, tp, high, carried)
+        "lea 32(%[mp]), %[mp]\n\t"
+        "lea 32(%[tp]), %[tp]\n\t"
+        "lea -1(%%rcx), %%rcx\n"
+        "6:\n\t"
+        "jrcxz 7f\n\t"
+        "jmp 5b\n"
+        "7:\n\t"
+        BIGINT_MONTGOMERY_LAST_LIMB
+        // row is now t + n: t[n..2n) += t[0..n), the carries, in one chain (dec keeps CF).
+        "mov %[t], %[mp]\n\t"
+        "mov %[row], %[tp]\n\t"
+        "mov %[count], %%rcx\n\t"
+        "clc\n"
+        "8:\n\t"
+        "mov (%[mp]), %[low]\n\t"
+        "adc %[low], (%[tp])\n\t"
+        "lea 8(%[mp]), %[mp]\n\t"
+        "lea 8(%[tp]), %[tp]\n\t"
+        "dec %%rcx\n\t"
+        "jnz 8b\n\t"
+        "mov $0, %k[carried]\n\t"
+        "setc %b[carried]"
+        : [row] "+&r"(row), [rows] "+&r"(rows), [mp] "=&r"(mp), [tp] "=&r"(tp), [low] "=&r"(low),
+          [high] "=&r"(high), [carried] "=&r"(carried), [next] "=&r"(next)
+        : [m] "r"(m), [t] "rm"(t), [inverse] "rm"(inverse), [oneSingle] "rm"(oneSingle),
+          [twoSingles] "rm"(twoSingles), [rounds] "rm"(rounds), [count] "rm"(count)
+        : "rcx", "rdx", "cc", "memory");
+    // clang-format on
+    return carried;
+}
+
+/// montgomeryRowsMulx for n = 16, a modulus of more than 960 bits: each row's 14 limbs after
+/// the first two and the final addition of the carries written out, without a loop or a
+/// moving pointer.
+inline std::uint64_t montgomeryRows16Mulx(std::uint64_t* t, const std::uint64_t* m,
+                                          std::uint64_t inverse) noexcept {
+    std::uint64_t* row = t;
+    std::uint64_t rows = 16;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t carried;
+    std::uint64_t next;
+    // clang-format off
+    asm volatile(
+        "mov (%[row]), %%rdx\n\t"
+        "imul %[inverse], %%rdx\n"
+        BIGINT_MONTGOMERY_FIRST_LIMBS(mp)
+        BIGINT_MONTGOMERY_LIMB(16, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(24, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(32, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(40, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(48, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(56, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(64, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(72, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(80, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(88, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(96, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(104, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LIMB(112, mp, row, carried, high)
+        BIGINT_MONTGOMERY_LIMB(120, mp, row, high, carried)
+        BIGINT_MONTGOMERY_LAST_LIMB
+        // row is now t + 16: t[16..32) += t[0..16), the carries.
+        "mov (%[t]), %[low]\n\t"
+        "add %[low], (%[row])\n\t"
+        BIGINT_MONTGOMERY_ADD_CARRY(8)
+        BIGINT_MONTGOMERY_ADD_CARRY(16)
+        BIGINT_MONTGOMERY_ADD_CARRY(24)
+        BIGINT_MONTGOMERY_ADD_CARRY(32)
+        BIGINT_MONTGOMERY_ADD_CARRY(40)
+        BIGINT_MONTGOMERY_ADD_CARRY(48)
+        BIGINT_MONTGOMERY_ADD_CARRY(56)
+        BIGINT_MONTGOMERY_ADD_CARRY(64)
+        BIGINT_MONTGOMERY_ADD_CARRY(72)
+        BIGINT_MONTGOMERY_ADD_CARRY(80)
+        BIGINT_MONTGOMERY_ADD_CARRY(88)
+        BIGINT_MONTGOMERY_ADD_CARRY(96)
+        BIGINT_MONTGOMERY_ADD_CARRY(104)
+        BIGINT_MONTGOMERY_ADD_CARRY(112)
+        BIGINT_MONTGOMERY_ADD_CARRY(120)
+        "mov $0, %k[carried]\n\t"
+        "setc %b[carried]"
+        : [row] "+&r"(row), [rows] "+&r"(rows), [low] "=&r"(low), [high] "=&r"(high),
+          [carried] "=&r"(carried), [next] "=&r"(next)
+        : [mp] "r"(m), [t] "r"(t), [inverse] "rm"(inverse)
+        : "rdx", "cc", "memory");
+    // clang-format on
+    return carried;
+}
+
+#undef BIGINT_MONTGOMERY_FIRST_LIMBS
+#undef BIGINT_MONTGOMERY_LIMB
+#undef BIGINT_MONTGOMERY_LAST_LIMB
+#undef BIGINT_MONTGOMERY_ADD_CARRY
+
+// The last pass of a square, out[0..2n) = 2 out[0..2n) + the squares a[i]^2 at limb 2i, in two
+// chains: adcx of a limb with itself doubles it and takes in the top bit of the limb below it
+// (the carry flag), and adox adds the squares on the overflow flag. Neither chain carries out
+// of the top limb: the square is below 2^128n. An odd limb of a goes first, then rounds of two
+// (a square of 16 limbs: 61.6 ns, against 63.0 with one limb a round).
+// clang-format off
+#define BIGINT_SQUARE_DIAGONAL_LIMB(OFFSET)                                                        \
+    "mov " #OFFSET "(%[a]), %%rdx\n\t"                                                             \
+    "mulx %%rdx, %[low], %[high]\n\t"                                                              \
+    "mov 2*" #OFFSET "(%[out]), %[x]\n\t"                                                          \
+    "mov 2*" #OFFSET "+8(%[out]), %[y]\n\t"                                                        \
+    "adcx %[x], %[x]\n\t"                                                                          \
+    "adox %[low], %[x]\n\t"                                                                        \
+    "adcx %[y], %[y]\n\t"                                                                          \
+    "adox %[high], %[y]\n\t"                                                                       \
+    "mov %[x], 2*" #OFFSET "(%[out])\n\t"                                                          \
+    "mov %[y], 2*" #OFFSET "+8(%[out])\n\t"
+// clang-format on
+
+/// out[0..2n) = 2 out[0..2n) + a[0..n)^2 limb by limb, the doubled products a[i] a[j], i < j,
+/// with the squares; the sum must be below 2^128n. n at least 1. mulx, adcx and adox only.
+inline void addDoubledSquaresMulx(const std::uint64_t* a, std::uint32_t n,
+                                  std::uint64_t* out) noexcept {
+    const std::uint64_t odd = n % 2;
+    const std::uint64_t rounds = n / 2;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t x;
+    std::uint64_t y;
+    // clang-format off
+    asm volatile(
+        "xor %k[low], %k[low]\n\t"
+        "mov %[odd], %%rcx\n\t"
+        "jrcxz 1f\n\t"
+        BIGINT_SQUARE_DIAGONAL_LIMB(0)
+        "lea 8(%[a]), %[a]\n\t"
+        "lea 16(%[out]), %[out]\n"
+        "1:\n\t"
+        "mov %[rounds], %%rcx\n\t"
+        "jrcxz 3f\n"
+        "2:\n\t"
+        BIGINT_SQUARE_DIAGONAL_LIMB(0)
+        BIGINT_SQUARE_DIAGONAL_LIMB(8)
+        "lea 16(%[a]), %[a]\n\t"
+        "lea 32(%[out]), %[out]\n\t"
+        "lea -1(%%rcx), %%rcx\n\t"
+        "jrcxz 3f\n\t"
+        "jmp 2b\n"
+        "3:"
+        : [a] "+r"(a), [out] "+r"(out), [low] "=&r"(low), [high] "=&r"(high), [x] "=&r"(x),
+          [y] "=&r"(y)
+        : [odd] "rm"(odd), [rounds] "rm"(rounds)
+        : "rcx", "rdx", "cc", "memory");
+    // clang-format on
+}
+
+#undef BIGINT_SQUARE_DIAGONAL_LIMB
+
 /// out[0..n+1) = out[0..n) + a[0..n) * (b0 + b1 2^64) + carry in the form this processor runs
 /// fastest.
 inline std::uint64_t multiplyAccumulateTwoLimbs(const std::uint64_t* a, std::uint32_t n,
