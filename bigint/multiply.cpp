@@ -131,26 +131,41 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
     limbs::incrementLimbs(a + bLength, length - bLength, a + bLength, carry);
 }
 
-/// Both factors positive with more than 32 bits; result is another object holding zero.
-/// Out of line, so that its arrays stay off the frame of multiply itself, which every one-word
-/// pass runs in: that pass measures faster so.
-[[gnu::noinline]] void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
-    // x is the factor that needs more words, and b when both need the same.
-    const bool aIsWider = a.wordsNeeded() > b.wordsNeeded();
-    const BigInt& x = aIsWider ? a : b;
-    const BigInt& y = aIsWider ? b : a;
-    const std::uint32_t n = x.wordsNeeded();
-    const std::uint32_t m = y.wordsNeeded();
-    const std::uint32_t half = std::max(n / 2, 1U);
+/// bits(P - lo) for a product P of bitsP bits and its low partial product lo[0..loLength),
+/// lo < P - lo (so that P < 2 (P - lo)): bitsP, or bitsP - 1 exactly when P less its top bit is
+/// below lo. Read from the top limbs down to the first that differ, which is at once the top
+/// limb of P wherever lo is much shorter.
+std::uint32_t bitLengthLessLow(const Limb* product, std::uint32_t bitsP, const Limb* lo,
+                               std::uint32_t loLength) noexcept {
+    constexpr std::uint32_t BITS = 8 * sizeof(Limb);
+    if (bitsP == 0) {
+        return 0; // only from factors whose words are at odds with their bitLength
+    }
+    const std::uint32_t top = (bitsP - 1) / BITS;
+    for (std::uint32_t i = std::max(top + 1, loLength); i-- > 0;) {
+        Limb p = i <= top ? product[i] : 0;
+        if (i == top) {
+            p ^= Limb{1} << ((bitsP - 1) % BITS);
+        }
+        const Limb l = i < loLength ? lo[i] : 0;
+        if (p != l) {
+            return p < l ? bitsP - 1 : bitsP;
+        }
+    }
+    return bitsP; // P - lo is 2^(bitsP - 1)
+}
 
+/// Karatsuba's product of x and y for any split: product[0..productLength) receives x y and
+/// lo[0..returned length) the low partial product, B = 2^(32 half), half >= 1. The parts are
+/// read from the factors' limbs (copies where B falls inside a limb) and the three products
+/// are formed by multiplyKaratsubaLimbs. product has PRODUCT_LIMBS + 2 limbs, lo PRODUCT_LIMBS.
+std::uint32_t multiplyKaratsubaSplit(const Limb* xLimbs, std::uint32_t n, const Limb* yLimbs,
+                                     std::uint32_t m, std::uint32_t half, Limb* product,
+                                     std::uint32_t productLength, Limb* lo) noexcept {
     // The split at word half, B = 2^(32 half): x = xHigh B + xLow, y = yHigh B + yLow (yHigh is
-    // zero when y needs half words or fewer). The factors are only read.
-    Limb xLimbs[FACTOR_LIMBS];
-    Limb yLimbs[FACTOR_LIMBS];
-    const std::uint32_t xLength = word::arrayToLimbs(x.words, n, xLimbs);
-    const std::uint32_t yLength = word::arrayToLimbs(y.words, m, yLimbs);
-    const SplitFactor xs(xLimbs, xLength, n, half);
-    const SplitFactor ys(yLimbs, yLength, m, half);
+    // zero when y needs half words or fewer).
+    const SplitFactor xs(xLimbs, (n + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, n, half);
+    const SplitFactor ys(yLimbs, (m + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, m, half);
 
     // The three products: mid = (xHigh + xLow)(yHigh + yLow), hi = xHigh yHigh, lo = xLow yLow.
     // R = hi B^2 + (mid - hi - lo) B is built in `product`, where hi is formed in place: B^2 =
@@ -158,11 +173,7 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
     const std::uint32_t hiAt = 2 * half / WORDS_PER_LIMB;
     const std::uint32_t hiLength = ys.highLength > 0 ? xs.highLength + ys.highLength : 0;
     const std::uint32_t loLength = xs.lowLength + ys.lowLength;
-    Limb product[PRODUCT_LIMBS + 2];
-    const std::uint32_t productLength =
-        std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
     std::fill(product, product + productLength, Limb{0});
-    Limb lo[PRODUCT_LIMBS];
     limbs::multiplyKaratsubaLimbs(xs.low, xs.lowLength, ys.low, ys.lowLength, lo);
     // hi is formed in place; a zero yHigh makes it zero, as a product with a zero factor is.
     if (ys.highLength > 0) {
@@ -189,22 +200,85 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
     const std::uint32_t midAt = half / WORDS_PER_LIMB;
     midLength = std::min(midLength, productLength - midAt); // the limbs above R's are zero
     addShorter(product + midAt, productLength - midAt, mid, midLength);
-    const std::uint32_t bitsR =
-        limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
     addShorter(product, productLength, lo, std::min(loLength, productLength));
+    return loLength;
+}
+
+/// The longest half, in limbs, of the factors that multiplyKaratsubaOnce multiplies: halves of
+/// factors of 512 bits in 64-bit limbs.
+constexpr std::uint32_t ONCE_MAX_LIMBS = 4;
+
+/// Both factors positive with more than 32 bits; result is another object holding zero.
+/// Out of line, so that its arrays stay off the frame of multiply itself, which every one-word
+/// pass runs in: that pass measures faster so.
+[[gnu::noinline]] void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
+    // x is the factor that needs more words, and b when both need the same.
+    const bool aIsWider = a.wordsNeeded() > b.wordsNeeded();
+    const BigInt& x = aIsWider ? a : b;
+    const BigInt& y = aIsWider ? b : a;
+    const std::uint32_t n = x.wordsNeeded();
+    const std::uint32_t m = y.wordsNeeded();
+    const std::uint32_t half = std::max(n / 2, 1U);
+    const auto xBits = static_cast<std::uint32_t>(x.bitLength);
+    const auto yBits = static_cast<std::uint32_t>(y.bitLength);
+    // P has xBits + yBits - 1 bits at least, and R > P / 2 one less: from 994 on, R has 992 bits
+    // or more, which is capacity overflow. Decided here, before any product, it also bounds P
+    // by 993 bits, which FACTOR_LIMBS limbs hold.
+    if (xBits + yBits > 993) {
+        raiseCapacityOverflow();
+    }
+
+    Limb xLimbs[FACTOR_LIMBS];
+    Limb yLimbs[FACTOR_LIMBS];
+    word::arrayToLimbs(x.words, n, xLimbs);
+    word::arrayToLimbs(y.words, m, yLimbs);
+
+    // Factors of two equal halves of at most ONCE_MAX_LIMBS limbs, B on a limb boundary: the
+    // split with every length known at compile time. Any other split with its lengths at run
+    // time.
+    constexpr std::uint32_t BITS = 8 * sizeof(Limb);
+    const std::uint32_t halfLimbs = half / WORDS_PER_LIMB;
+    const bool equalHalves = half % WORDS_PER_LIMB == 0 && halfLimbs <= ONCE_MAX_LIMBS &&
+                             (xBits + BITS - 1) / BITS == 2 * halfLimbs &&
+                             (yBits + BITS - 1) / BITS == 2 * halfLimbs;
+    Limb product[PRODUCT_LIMBS + 2];
+    Limb lo[PRODUCT_LIMBS];
+    std::uint32_t productLength = 0;
+    std::uint32_t loLength = 0;
+    if (equalHalves) {
+        switch (halfLimbs) {
+        case 1:
+            limbs::multiplyKaratsubaOnce<1>(xLimbs, yLimbs, product, lo);
+            break;
+        case 2:
+            limbs::multiplyKaratsubaOnce<2>(xLimbs, yLimbs, product, lo);
+            break;
+        case 3:
+            limbs::multiplyKaratsubaOnce<3>(xLimbs, yLimbs, product, lo);
+            break;
+        default:
+            limbs::multiplyKaratsubaOnce<ONCE_MAX_LIMBS>(xLimbs, yLimbs, product, lo);
+            break;
+        }
+        productLength = 4 * halfLimbs;
+        loLength = 2 * halfLimbs;
+        product[productLength] = 0; // read by the copy below where wordCount rounds up
+    } else {
+        productLength = std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
+        loLength = multiplyKaratsubaSplit(xLimbs, n, yLimbs, m, half, product, productLength, lo);
+    }
+
     const std::uint32_t bitsP =
         limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
-
-    // The last addition would need all 32 words for R. (A P of more than 992 bits has an R of
-    // 992 bits or more.)
-    if (bitsR >= 992 || bitsP > 992) {
+    const std::uint32_t bitsR = bitLengthLessLow(product, bitsP, lo, loLength);
+    // The last addition would need all 32 words for R.
+    if (bitsR >= 992) {
         raiseCapacityOverflow();
     }
     const std::uint32_t wordCount = bitsR / 32 + 2; // wordsNeeded(R) + 1
-    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds.
-    Word words[(PRODUCT_LIMBS + 2) * WORDS_PER_LIMB];
-    word::toWords(product, (wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, words);
-    std::copy_n(words, wordCount, result.words);
+    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds (and
+    // one zero limb above P's where wordCount rounds up).
+    word::limbsToArray(product, (wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, result.words);
     result.wordCount = wordCount;
     result.bitLength = static_cast<std::int32_t>(bitsP);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -544,6 +545,72 @@ constexpr void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std:
     }
 }
 
+/// out[0..NA+NB) = a[0..NA) * b[0..NB) for lengths known at compile time, by columns (product
+/// scanning): column k sums the products a[i] b[k-i] into an accumulator of three limbs, whose
+/// low limb is limb k of out. With the lengths fixed the loops unroll in full, and every limb
+/// of the product stays in registers until it is stored, once: no pass reads out back, and no
+/// loop counts. out must not overlap a or b; a and b may be the same.
+template <std::uint32_t NA, std::uint32_t NB, class L>
+constexpr void multiplyColumns(const L* a, const L* b, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    static_assert(NA >= 1 && NB >= 1);
+    // Column k has at most min(NA, NB) products, each below 2^2N - 2^(N+1) + 1, so the column
+    // and the limbs carried into it stay below 2^3N: `column` takes two limbs, `above` the third.
+    Double column = 0;
+    L above = 0;
+#pragma GCC unroll 16
+    for (std::uint32_t k = 0; k + 1 < NA + NB; ++k) {
+#pragma GCC unroll 16
+        for (std::uint32_t i = k >= NB ? k - NB + 1 : 0; i <= k && i < NA; ++i) {
+            const Double product = Double{a[i]} * b[k - i];
+            column += product;
+            above = static_cast<L>(above + (column < product));
+        }
+        out[k] = static_cast<L>(column);
+        column = (column >> BITS) | (Double{above} << BITS);
+        above = 0;
+    }
+    out[NA + NB - 1] = static_cast<L>(column);
+}
+
+/// The longest factors that multiplySmall hands to multiplyColumns: the parts of a 1024-bit
+/// factor whose product fits a BigInt, and the sums of two of them, in 64-bit limbs.
+inline constexpr std::uint32_t COLUMNS_MAX_LIMBS = 5;
+
+/// multiplyColumns<NA, NB> for every pair of lengths up to COLUMNS_MAX_LIMBS, by NA and NB.
+template <class L> struct ColumnKernels {
+    using Kernel = void (*)(const L*, const L*, L*) noexcept;
+    Kernel byLengths[COLUMNS_MAX_LIMBS][COLUMNS_MAX_LIMBS];
+};
+
+template <class L, std::size_t... PAIR>
+constexpr ColumnKernels<L> makeColumnKernels(std::index_sequence<PAIR...>) noexcept {
+    constexpr std::uint32_t M = COLUMNS_MAX_LIMBS;
+    ColumnKernels<L> kernels{};
+    ((kernels.byLengths[PAIR / M][PAIR % M] = &multiplyColumns<PAIR / M + 1, PAIR % M + 1, L>),
+     ...);
+    return kernels;
+}
+
+template <class L>
+inline constexpr ColumnKernels<L> COLUMN_KERNELS =
+    makeColumnKernels<L>(std::make_index_sequence<COLUMNS_MAX_LIMBS * COLUMNS_MAX_LIMBS>{});
+
+/// out[0..na+nb) = a[0..na) * b[0..nb), na and nb at least 1: by columns, unrolled for the
+/// lengths at hand, where both are at most COLUMNS_MAX_LIMBS, and by the schoolbook pass
+/// otherwise. out must not overlap a or b; a and b may be the same.
+template <class L>
+constexpr void multiplyBaseCase(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
+                                L* out) noexcept {
+    assert(na >= 1 && nb >= 1);
+    if (na <= COLUMNS_MAX_LIMBS && nb <= COLUMNS_MAX_LIMBS) {
+        COLUMN_KERNELS<L>.byLengths[na - 1][nb - 1](a, b, out);
+    } else {
+        multiplySchoolbook(a, na, b, nb, out);
+    }
+}
+
 /// Products whose shorter factor has fewer limbs than this are formed by one schoolbook pass:
 /// below it the three half-size products and the additions around them cost more than the
 /// four-times-larger schoolbook product (measured in bench/README.md). The parts of a BigInt's
@@ -586,7 +653,7 @@ constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, s
         std::swap(n, m);
     }
     if (m < MIN_LIMBS) {
-        multiplySchoolbook(x, n, y, m, out);
+        multiplyBaseCase(x, n, y, m, out);
         return;
     }
     // x = xHigh B + xLow and y = yHigh B + yLow with B = 2^(N half); yHigh is zero when y has
@@ -628,6 +695,64 @@ constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, s
     const std::uint32_t added = std::min(midLength, n + m - half);
     const L carry = addLimbs(out + half, mid, added, out + half);
     incrementLimbs(out + half + added, n + m - half - added, out + half + added, carry);
+}
+
+/// out[0..4S) = x[0..2S) * y[0..2S) by one split of Karatsuba's method at limb S, B = 2^(NS),
+/// for a length S known at compile time: lo = x0 y0, hi = x1 y1 and mid = (x1 + x0)(y1 + y0),
+/// the three by columns, and x y = hi B^2 + (mid - hi - lo) B + lo. Leaves lo in lo[0..2S) as
+/// well. out must not overlap x, y or lo.
+///
+/// The sums of the halves have a carry limb, c = 0 or 1, that their product leaves out: with
+/// x1 + x0 = xs + cx B and y1 + y0 = ys + cy B, mid = xs ys + (cx ys + cy xs) B + cx cy B^2,
+/// the middle terms added under a mask, without a branch on the carries. The assembly is one
+/// pass over out from limb S up: out starts as lo and hi side by side, and each limb takes mid
+/// less lo and hi in its place. Limb S + i of out is
+/// written after limb S + i and limb 2S + i (hi's limb i) are read, so one array serves.
+template <std::uint32_t S, class L>
+constexpr void multiplyKaratsubaOnce(const L* x, const L* y, L* out, L* lo) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    static_assert(S >= 1 && S <= COLUMNS_MAX_LIMBS);
+    multiplyColumns<S, S>(x, y, lo);
+    multiplyColumns<S, S>(x + S, y + S, out + 2 * S);
+    for (std::uint32_t i = 0; i < 2 * S; ++i) {
+        out[i] = lo[i];
+    }
+
+    L xSum[S];
+    L ySum[S];
+    const L xCarry = addLimbs(x + S, x, S, xSum);
+    const L yCarry = addLimbs(y + S, y, S, ySum);
+    L mid[2 * S + 1];
+    multiplyColumns<S, S>(xSum, ySum, mid);
+    const auto xMask = static_cast<L>(0 - xCarry);
+    const auto yMask = static_cast<L>(0 - yCarry);
+    L carry = 0;
+    L otherCarry = 0;
+    for (std::uint32_t i = 0; i < S; ++i) {
+        const Double sum = Double{mid[S + i]} + static_cast<L>(ySum[i] & xMask) + carry;
+        const Double other =
+            Double{static_cast<L>(sum)} + static_cast<L>(xSum[i] & yMask) + otherCarry;
+        mid[S + i] = static_cast<L>(other);
+        carry = static_cast<L>(sum >> BITS);
+        otherCarry = static_cast<L>(other >> BITS);
+    }
+    mid[2 * S] = static_cast<L>((xCarry & yCarry) + carry + otherCarry);
+
+    // out[S..4S) += mid - lo - hi, modulo 2^(4NS): the product fits 4S limbs, so what the last
+    // limb carries out cancels. Two chains: mid is added with its carry (0 or 1), lo and hi are
+    // taken together with their borrow (0 to 3).
+    L addCarry = 0;
+    L borrow = 0;
+    for (std::uint32_t i = 0; i < 3 * S; ++i) {
+        const Double sum = Double{out[S + i]} + (i <= 2 * S ? mid[i] : 0) + addCarry;
+        const Double taken = i < 2 * S ? Double{lo[i]} + out[2 * S + i] + borrow : Double{borrow};
+        const auto sumLow = static_cast<L>(sum);
+        const auto takenLow = static_cast<L>(taken);
+        out[S + i] = static_cast<L>(sumLow - takenLow);
+        addCarry = static_cast<L>(sum >> BITS);
+        borrow = static_cast<L>(static_cast<L>(taken >> BITS) + (sumLow < takenLow));
+    }
 }
 
 /// -1, 0 or +1 as a[0..n) is below, equal to or above b[0..n).
