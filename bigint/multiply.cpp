@@ -204,9 +204,59 @@ std::uint32_t multiplyKaratsubaSplit(const Limb* xLimbs, std::uint32_t n, const 
     return loLength;
 }
 
+/// Sets result's wordCount and bitLength for the product P = product[0..productLength), whose
+/// low partial product is lo[0..loLength), or raises capacity overflow first: the Karatsuba
+/// product has the working width of its last addition, lo + R with R = P - lo, which needs
+/// wordsNeeded(R) + 1 words, and R of 992 bits or more would need a 33rd. The words are the
+/// caller's to store.
+void sizeKaratsubaResult(const Limb* product, std::uint32_t productLength, const Limb* lo,
+                         std::uint32_t loLength, BigInt& result) {
+    const std::uint32_t bitsP =
+        limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
+    const std::uint32_t bitsR = bitLengthLessLow(product, bitsP, lo, loLength);
+    if (bitsR >= 992) {
+        raiseCapacityOverflow();
+    }
+    result.wordCount = bitsR / 32 + 2;
+    result.bitLength = static_cast<std::int32_t>(bitsP);
+}
+
 /// The longest half, in limbs, of the factors that multiplyKaratsubaOnce multiplies: halves of
 /// factors of 512 bits in 64-bit limbs.
 constexpr std::uint32_t ONCE_MAX_LIMBS = 4;
+
+/// limbs[0..2S) from the words of a factor of 2S limbs that needs n words: from 4S - 1 (its top
+/// limb holds more than a word) to 4S + 1 (a sign word above a top bit 128S - 1). At 4S - 1 the
+/// high half of the top limb comes from a word above the value, which is not read as such.
+template <std::uint32_t S>
+void readHalves(const BigInt& factor, std::uint32_t n, Limb (&limbs)[2 * S]) noexcept {
+    word::toLimbs(factor.words, 2 * S * WORDS_PER_LIMB, limbs);
+    if constexpr (WORDS_PER_LIMB > 1) {
+        if (n < 2 * S * WORDS_PER_LIMB) {
+            limbs[2 * S - 1] = factor.words[n - 1];
+        }
+    }
+}
+
+/// Karatsuba's product of x and y, both of 2S limbs and split at limb S, every length known at
+/// compile time: the factors' words read and the product's stored as copies of fixed length.
+template <std::uint32_t S>
+void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std::uint32_t m,
+                         BigInt& result) {
+    Limb xLimbs[2 * S];
+    Limb yLimbs[2 * S];
+    readHalves<S>(x, n, xLimbs);
+    readHalves<S>(y, m, yLimbs);
+    Limb product[4 * S + 1];
+    Limb lo[2 * S];
+    limbs::multiplyKaratsubaOnce<S>(xLimbs, yLimbs, product, lo);
+    product[4 * S] = 0; // stored where wordCount rounds up past P's limbs
+    sizeKaratsubaResult(product, 4 * S, lo, 2 * S, result);
+    // P <= 2 R: its sign bit is clear within wordCount words, at most 8S + 2 of them and at most
+    // MAX_WORDS.
+    constexpr std::uint32_t STORED = std::min(4 * S + 1, FACTOR_LIMBS);
+    word::toWords(product, STORED, result.words);
+}
 
 /// Both factors positive with more than 32 bits; result is another object holding zero.
 /// Out of line, so that its arrays stay off the frame of multiply itself, which every one-word
@@ -228,59 +278,43 @@ constexpr std::uint32_t ONCE_MAX_LIMBS = 4;
         raiseCapacityOverflow();
     }
 
-    Limb xLimbs[FACTOR_LIMBS];
-    Limb yLimbs[FACTOR_LIMBS];
-    word::arrayToLimbs(x.words, n, xLimbs);
-    word::arrayToLimbs(y.words, m, yLimbs);
-
     // Factors of two equal halves of at most ONCE_MAX_LIMBS limbs, B on a limb boundary: the
     // split with every length known at compile time. Any other split with its lengths at run
     // time.
     constexpr std::uint32_t BITS = 8 * sizeof(Limb);
     const std::uint32_t halfLimbs = half / WORDS_PER_LIMB;
-    const bool equalHalves = half % WORDS_PER_LIMB == 0 && halfLimbs <= ONCE_MAX_LIMBS &&
-                             (xBits + BITS - 1) / BITS == 2 * halfLimbs &&
-                             (yBits + BITS - 1) / BITS == 2 * halfLimbs;
-    Limb product[PRODUCT_LIMBS + 2];
-    Limb lo[PRODUCT_LIMBS];
-    std::uint32_t productLength = 0;
-    std::uint32_t loLength = 0;
-    if (equalHalves) {
+    if (half % WORDS_PER_LIMB == 0 && halfLimbs <= ONCE_MAX_LIMBS &&
+        (xBits + BITS - 1) / BITS == 2 * halfLimbs && (yBits + BITS - 1) / BITS == 2 * halfLimbs) {
         switch (halfLimbs) {
         case 1:
-            limbs::multiplyKaratsubaOnce<1>(xLimbs, yLimbs, product, lo);
-            break;
+            multiplyEqualHalves<1>(x, n, y, m, result);
+            return;
         case 2:
-            limbs::multiplyKaratsubaOnce<2>(xLimbs, yLimbs, product, lo);
-            break;
+            multiplyEqualHalves<2>(x, n, y, m, result);
+            return;
         case 3:
-            limbs::multiplyKaratsubaOnce<3>(xLimbs, yLimbs, product, lo);
-            break;
+            multiplyEqualHalves<3>(x, n, y, m, result);
+            return;
         default:
-            limbs::multiplyKaratsubaOnce<ONCE_MAX_LIMBS>(xLimbs, yLimbs, product, lo);
-            break;
+            multiplyEqualHalves<ONCE_MAX_LIMBS>(x, n, y, m, result);
+            return;
         }
-        productLength = 4 * halfLimbs;
-        loLength = 2 * halfLimbs;
-        product[productLength] = 0; // read by the copy below where wordCount rounds up
-    } else {
-        productLength = std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
-        loLength = multiplyKaratsubaSplit(xLimbs, n, yLimbs, m, half, product, productLength, lo);
     }
 
-    const std::uint32_t bitsP =
-        limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
-    const std::uint32_t bitsR = bitLengthLessLow(product, bitsP, lo, loLength);
-    // The last addition would need all 32 words for R.
-    if (bitsR >= 992) {
-        raiseCapacityOverflow();
-    }
-    const std::uint32_t wordCount = bitsR / 32 + 2; // wordsNeeded(R) + 1
-    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds (and
-    // one zero limb above P's where wordCount rounds up).
-    word::limbsToArray(product, (wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, result.words);
-    result.wordCount = wordCount;
-    result.bitLength = static_cast<std::int32_t>(bitsP);
+    Limb xLimbs[FACTOR_LIMBS];
+    Limb yLimbs[FACTOR_LIMBS];
+    word::arrayToLimbs(x.words, n, xLimbs);
+    word::arrayToLimbs(y.words, m, yLimbs);
+    Limb product[PRODUCT_LIMBS + 2];
+    Limb lo[PRODUCT_LIMBS];
+    const std::uint32_t productLength =
+        std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
+    const std::uint32_t loLength =
+        multiplyKaratsubaSplit(xLimbs, n, yLimbs, m, half, product, productLength, lo);
+    sizeKaratsubaResult(product, productLength, lo, loLength, result);
+    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds.
+    word::limbsToArray(product, (result.wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB,
+                       result.words);
 }
 
 /// multiply for a factor whose words fall short of its bitLength: capacity overflow beyond the
