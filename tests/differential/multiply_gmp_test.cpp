@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bigint::testing {
 namespace {
@@ -506,6 +507,40 @@ TEST(MultiplyAgainstGmp, PowersOfTwoAndAllOnesAcrossEveryWordBoundary) {
         }
     }
     EXPECT_GT(checked, 3000);
+}
+
+TEST(MultiplyAgainstGmp, EqualHalvesAtEveryLengthAndWordCount) {
+    // Factors of 2S limbs of 64 bits, S = 1 to 4 (and up to 8 words where limbs are words),
+    // split at limb S: from the shortest, whose top limb holds a word and a bit (4S - 1 words),
+    // to the longest, whose top bit needs a sign word above it (4S + 1 words), against every
+    // other such length. All ones makes both sums of halves carry, a power of two neither;
+    // random values mix them. Products of up to 1024 bits: the capacity decision comes in.
+    RandomValues random(31007);
+    for (std::uint32_t s = 1; s <= 4; ++s) {
+        const std::uint32_t top = 128 * s;
+        const std::uint32_t lengths[] = {top - 63, top - 33, top - 32, top - 1, top};
+        for (const std::uint32_t bitsX : lengths) {
+            for (const std::uint32_t bitsY : lengths) {
+                const auto xEdges = extremesOfBits(bitsX);
+                const auto yEdges = extremesOfBits(bitsY);
+                std::vector<mpz_class> xs(xEdges.begin(), xEdges.end());
+                std::vector<mpz_class> ys(yEdges.begin(), yEdges.end());
+                for (int i = 0; i < 4; ++i) {
+                    xs.push_back(toMpz(randomOfBits(random, bitsX)));
+                    ys.push_back(toMpz(randomOfBits(random, bitsY)));
+                }
+                for (std::size_t i = 0; i < xs.size(); ++i) {
+                    for (std::size_t j = 0; j < ys.size(); ++j) {
+                        const int sign = (i + j) % 3 == 0 ? -1 : 1;
+                        checkPair(fromMpz(sign * xs[i]), fromMpz(ys[j]));
+                    }
+                }
+                if (::testing::Test::HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
