@@ -247,14 +247,15 @@ void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std:
     Limb yLimbs[2 * S];
     readHalves<S>(x, n, xLimbs);
     readHalves<S>(y, m, yLimbs);
-    Limb product[4 * S + 1];
+    // wordCount is at most bits(P) / 32 + 2: two words above P's limbs, which are zero.
+    constexpr std::uint32_t ABOVE = 2 / WORDS_PER_LIMB;
+    Limb product[4 * S + ABOVE];
     Limb lo[2 * S];
     limbs::multiplyKaratsubaOnce<S>(xLimbs, yLimbs, product, lo);
-    product[4 * S] = 0; // stored where wordCount rounds up past P's limbs
+    std::fill_n(product + 4 * S, ABOVE, Limb{0});
     sizeKaratsubaResult(product, 4 * S, lo, 2 * S, result);
-    // P <= 2 R: its sign bit is clear within wordCount words, at most 8S + 2 of them and at most
-    // MAX_WORDS.
-    constexpr std::uint32_t STORED = std::min(4 * S + 1, FACTOR_LIMBS);
+    // P <= 2 R: its sign bit is clear within wordCount words, which are no more than MAX_WORDS.
+    constexpr std::uint32_t STORED = std::min(4 * S + ABOVE, FACTOR_LIMBS);
     word::toWords(product, STORED, result.words);
 }
 
