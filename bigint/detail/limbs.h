@@ -697,6 +697,36 @@ constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, s
     incrementLimbs(out + half + added, n + m - half - added, out + half + added, carry);
 }
 
+/// out[0..N) = a[0..N) + b[0..N) + carry for a length known at compile time; returns the carry
+/// out, 0 or 1. As addLimbs, in one add-with-carry a limb on x86-64's 64-bit limbs
+/// (multiply_chain_x86_64.h). out may be a or b.
+template <std::uint32_t N, class L>
+constexpr L addFixedLimbs(const L* a, const L* b, L* out, L carry = 0) noexcept {
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated()) {
+            return x86_64::addFixed<N>(a, b, out, carry);
+        }
+    }
+#endif
+    return addLimbs(a, b, N, out, carry);
+}
+
+/// out[0..N) = a[0..N) - b[0..N) - borrow for a length known at compile time; returns the
+/// borrow out, 0 or 1. As subtractLimbs, in one subtract-with-borrow a limb on x86-64's 64-bit
+/// limbs. out may be a or b.
+template <std::uint32_t N, class L>
+constexpr L subtractFixedLimbs(const L* a, const L* b, L* out, L borrow = 0) noexcept {
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated()) {
+            return x86_64::subtractFixed<N>(a, b, out, borrow);
+        }
+    }
+#endif
+    return subtractLimbs(a, b, N, out, borrow);
+}
+
 /// out[0..4S) = x[0..2S) * y[0..2S) by one split of Karatsuba's method at limb S, B = 2^(NS),
 /// for a length S known at compile time: lo = x0 y0, hi = x1 y1 and mid = (x1 + x0)(y1 + y0),
 /// the three by columns, and x y = hi B^2 + (mid - hi - lo) B + lo. Leaves lo in lo[0..2S) as
@@ -704,15 +734,12 @@ constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, s
 ///
 /// The sums of the halves have a carry limb, c = 0 or 1, that their product leaves out: with
 /// x1 + x0 = xs + cx B and y1 + y0 = ys + cy B, mid = xs ys + (cx ys + cy xs) B + cx cy B^2,
-/// the middle terms added under a mask, without a branch on the carries. The assembly is one
-/// pass over out from limb S up: out starts as lo and hi side by side, and each limb takes mid
-/// less lo and hi in its place. Limb S + i of out is
-/// written after limb S + i and limb 2S + i (hi's limb i) are read, so one array serves.
+/// the middle terms added under a mask, without a branch on the carries. Every pass has a
+/// length known at compile time.
 template <std::uint32_t S, class L>
 constexpr void multiplyKaratsubaOnce(const L* x, const L* y, L* out, L* lo) noexcept {
-    using Double = typename word::Wider<L>::type;
-    constexpr int BITS = 8 * sizeof(L);
     static_assert(S >= 1 && S <= COLUMNS_MAX_LIMBS);
+    // lo and hi side by side in out: lo B^0 + hi B^2.
     multiplyColumns<S, S>(x, y, lo);
     multiplyColumns<S, S>(x + S, y + S, out + 2 * S);
     for (std::uint32_t i = 0; i < 2 * S; ++i) {
@@ -721,38 +748,27 @@ constexpr void multiplyKaratsubaOnce(const L* x, const L* y, L* out, L* lo) noex
 
     L xSum[S];
     L ySum[S];
-    const L xCarry = addLimbs(x + S, x, S, xSum);
-    const L yCarry = addLimbs(y + S, y, S, ySum);
+    const L xCarry = addFixedLimbs<S>(x + S, x, xSum);
+    const L yCarry = addFixedLimbs<S>(y + S, y, ySum);
     L mid[2 * S + 1];
     multiplyColumns<S, S>(xSum, ySum, mid);
-    const auto xMask = static_cast<L>(0 - xCarry);
-    const auto yMask = static_cast<L>(0 - yCarry);
-    L carry = 0;
-    L otherCarry = 0;
+    L xMasked[S];
+    L yMasked[S];
     for (std::uint32_t i = 0; i < S; ++i) {
-        const Double sum = Double{mid[S + i]} + static_cast<L>(ySum[i] & xMask) + carry;
-        const Double other =
-            Double{static_cast<L>(sum)} + static_cast<L>(xSum[i] & yMask) + otherCarry;
-        mid[S + i] = static_cast<L>(other);
-        carry = static_cast<L>(sum >> BITS);
-        otherCarry = static_cast<L>(other >> BITS);
+        xMasked[i] = static_cast<L>(xSum[i] & (0 - yCarry));
+        yMasked[i] = static_cast<L>(ySum[i] & (0 - xCarry));
     }
-    mid[2 * S] = static_cast<L>((xCarry & yCarry) + carry + otherCarry);
+    L top = static_cast<L>(xCarry & yCarry);
+    top = static_cast<L>(top + addFixedLimbs<S>(mid + S, yMasked, mid + S));
+    top = static_cast<L>(top + addFixedLimbs<S>(mid + S, xMasked, mid + S));
+    mid[2 * S] = top;
 
-    // out[S..4S) += mid - lo - hi, modulo 2^(4NS): the product fits 4S limbs, so what the last
-    // limb carries out cancels. Two chains: mid is added with its carry (0 or 1), lo and hi are
-    // taken together with their borrow (0 to 3).
-    L addCarry = 0;
-    L borrow = 0;
-    for (std::uint32_t i = 0; i < 3 * S; ++i) {
-        const Double sum = Double{out[S + i]} + (i <= 2 * S ? mid[i] : 0) + addCarry;
-        const Double taken = i < 2 * S ? Double{lo[i]} + out[2 * S + i] + borrow : Double{borrow};
-        const auto sumLow = static_cast<L>(sum);
-        const auto takenLow = static_cast<L>(taken);
-        out[S + i] = static_cast<L>(sumLow - takenLow);
-        addCarry = static_cast<L>(sum >> BITS);
-        borrow = static_cast<L>(static_cast<L>(taken >> BITS) + (sumLow < takenLow));
-    }
+    // mid - lo - hi = x1 y0 + x0 y1, which is not negative, then added at B: the product fits
+    // 4S limbs, so the carry stops below limb 4S.
+    mid[2 * S] = static_cast<L>(mid[2 * S] - subtractFixedLimbs<2 * S>(mid, lo, mid));
+    mid[2 * S] = static_cast<L>(mid[2 * S] - subtractFixedLimbs<2 * S>(mid, out + 2 * S, mid));
+    const L carry = addFixedLimbs<2 * S + 1>(out + S, mid, out + S);
+    incrementLimbs(out + 3 * S + 1, S - 1, out + 3 * S + 1, carry);
 }
 
 /// -1, 0 or +1 as a[0..n) is below, equal to or above b[0..n).

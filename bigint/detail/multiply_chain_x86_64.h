@@ -19,6 +19,7 @@
 #define BIGINT_HAS_MULTIPLY_CHAIN_X86_64 1
 
 #include <cpuid.h>
+#include <immintrin.h>
 
 namespace bigint::x86_64 {
 
@@ -403,6 +404,37 @@ inline std::uint64_t multiplySubtract(const std::uint64_t* a, std::uint32_t n, s
                                       std::uint64_t* out) noexcept {
     return HAS_MULX_ADX ? multiplySubtractMulx(a, n, factor, out)
                         : multiplySubtractMul(a, n, factor, out);
+}
+
+/// out[0..N) = a[0..N) + b[0..N) + carry, carry 0 or 1; returns the carry out. For a length
+/// known at compile time the chain unrolls into one adc a limb, the carry in the flag from one
+/// limb to the next, where the portable loop rebuilds it from comparisons. out may be a or b.
+template <std::uint32_t N>
+inline std::uint64_t addFixed(const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
+                              std::uint64_t carry) noexcept {
+    auto flag = static_cast<unsigned char>(carry);
+#pragma GCC unroll 16
+    for (std::uint32_t i = 0; i < N; ++i) {
+        unsigned long long sum;
+        flag = _addcarry_u64(flag, a[i], b[i], &sum);
+        out[i] = sum;
+    }
+    return flag;
+}
+
+/// out[0..N) = a[0..N) - b[0..N) - borrow, borrow 0 or 1; returns the borrow out, in one sbb a
+/// limb as addFixed. out may be a or b.
+template <std::uint32_t N>
+inline std::uint64_t subtractFixed(const std::uint64_t* a, const std::uint64_t* b,
+                                   std::uint64_t* out, std::uint64_t borrow) noexcept {
+    auto flag = static_cast<unsigned char>(borrow);
+#pragma GCC unroll 16
+    for (std::uint32_t i = 0; i < N; ++i) {
+        unsigned long long difference;
+        flag = _subborrow_u64(flag, a[i], b[i], &difference);
+        out[i] = difference;
+    }
+    return flag;
 }
 
 } // namespace bigint::x86_64
