@@ -545,13 +545,24 @@ constexpr void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std:
     }
 }
 
+/// Calls step(std::integral_constant<std::uint32_t, I>{}) for I = 0, 1, ..., N - 1 in turn: a
+/// loop of a length known at compile time, unrolled at every optimisation level, whose index
+/// is a constant in each step.
+template <std::uint32_t N, class Step> constexpr void unrolled(Step&& step) {
+    [&]<std::uint32_t... I>(std::integer_sequence<std::uint32_t, I...>) {
+        (step(std::integral_constant<std::uint32_t, I>{}), ...);
+    }
+    (std::make_integer_sequence<std::uint32_t, N>{});
+}
+
 /// out[0..NA+NB) = a[0..NA) * b[0..NB) for lengths known at compile time, by columns (product
 /// scanning): column k sums the products a[i] b[k-i] into an accumulator of three limbs, whose
 /// low limb is limb k of out. With the lengths fixed the loops unroll in full, and every limb
 /// of the product stays in registers until it is stored, once: no pass reads out back, and no
-/// loop counts. out must not overlap a or b; a and b may be the same.
+/// loop counts. out must not overlap a or b; a and b may be the same. The portable form; see
+/// multiplyColumns.
 template <std::uint32_t NA, std::uint32_t NB, class L>
-constexpr void multiplyColumns(const L* a, const L* b, L* out) noexcept {
+constexpr void multiplyColumnsPortable(const L* a, const L* b, L* out) noexcept {
     using Double = typename word::Wider<L>::type;
     constexpr int BITS = 8 * sizeof(L);
     static_assert(NA >= 1 && NB >= 1);
@@ -559,22 +570,51 @@ constexpr void multiplyColumns(const L* a, const L* b, L* out) noexcept {
     // and the limbs carried into it stay below 2^3N: `column` takes two limbs, `above` the third.
     Double column = 0;
     L above = 0;
-#pragma GCC unroll 16
-    for (std::uint32_t k = 0; k + 1 < NA + NB; ++k) {
-#pragma GCC unroll 16
-        for (std::uint32_t i = k >= NB ? k - NB + 1 : 0; i <= k && i < NA; ++i) {
-            const Double product = Double{a[i]} * b[k - i];
-            column += product;
-            above = static_cast<L>(above + (column < product));
-        }
+    unrolled<NA + NB - 1>([&](auto k) {
+        unrolled<NA>([&](auto i) {
+            if constexpr (i <= k && k - i < NB) {
+                const Double product = Double{a[i]} * b[k - i];
+                column += product;
+                above = static_cast<L>(above + (column < product));
+            }
+        });
         out[k] = static_cast<L>(column);
         column = (column >> BITS) | (Double{above} << BITS);
         above = 0;
-    }
+    });
     out[NA + NB - 1] = static_cast<L>(column);
 }
 
-/// The longest factors that multiplySmall hands to multiplyColumns: the parts of a 1024-bit
+/// out[0..NA+NB) = a[0..NA) * b[0..NB) by columns, as multiplyColumnsPortable, with the
+/// accumulator's carries in add-with-carry on x86-64's 64-bit limbs (multiply_chain_x86_64.h).
+template <std::uint32_t NA, std::uint32_t NB, class L>
+constexpr void multiplyColumns(const L* a, const L* b, L* out) noexcept {
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated()) {
+            std::uint64_t low = 0;
+            std::uint64_t middle = 0;
+            std::uint64_t high = 0;
+            unrolled<NA + NB - 1>([&](auto k) {
+                unrolled<NA>([&](auto i) {
+                    if constexpr (i <= k && k - i < NB) {
+                        x86_64::accumulateProduct(a[i], b[k - i], low, middle, high);
+                    }
+                });
+                out[k] = low;
+                low = middle;
+                middle = high;
+                high = 0;
+            });
+            out[NA + NB - 1] = low;
+            return;
+        }
+    }
+#endif
+    multiplyColumnsPortable<NA, NB>(a, b, out);
+}
+
+/// The longest factors that multiplyBaseCase hands to multiplyColumns: the parts of a 1024-bit
 /// factor whose product fits a BigInt, and the sums of two of them, in 64-bit limbs.
 inline constexpr std::uint32_t COLUMNS_MAX_LIMBS = 5;
 
@@ -705,7 +745,9 @@ constexpr L addFixedLimbs(const L* a, const L* b, L* out, L carry = 0) noexcept 
 #if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
     if constexpr (std::is_same_v<L, std::uint64_t>) {
         if (!std::is_constant_evaluated()) {
-            return x86_64::addFixed<N>(a, b, out, carry);
+            auto flag = static_cast<unsigned char>(carry);
+            unrolled<N>([&](auto i) { out[i] = x86_64::addWithCarry(a[i], b[i], flag); });
+            return flag;
         }
     }
 #endif
@@ -720,7 +762,9 @@ constexpr L subtractFixedLimbs(const L* a, const L* b, L* out, L borrow = 0) noe
 #if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
     if constexpr (std::is_same_v<L, std::uint64_t>) {
         if (!std::is_constant_evaluated()) {
-            return x86_64::subtractFixed<N>(a, b, out, borrow);
+            auto flag = static_cast<unsigned char>(borrow);
+            unrolled<N>([&](auto i) { out[i] = x86_64::subtractWithBorrow(a[i], b[i], flag); });
+            return flag;
         }
     }
 #endif

@@ -406,35 +406,34 @@ inline std::uint64_t multiplySubtract(const std::uint64_t* a, std::uint32_t n, s
                         : multiplySubtractMul(a, n, factor, out);
 }
 
-/// out[0..N) = a[0..N) + b[0..N) + carry, carry 0 or 1; returns the carry out. For a length
-/// known at compile time the chain unrolls into one adc a limb, the carry in the flag from one
-/// limb to the next, where the portable loop rebuilds it from comparisons. out may be a or b.
-template <std::uint32_t N>
-inline std::uint64_t addFixed(const std::uint64_t* a, const std::uint64_t* b, std::uint64_t* out,
-                              std::uint64_t carry) noexcept {
-    auto flag = static_cast<unsigned char>(carry);
-#pragma GCC unroll 16
-    for (std::uint32_t i = 0; i < N; ++i) {
-        unsigned long long sum;
-        flag = _addcarry_u64(flag, a[i], b[i], &sum);
-        out[i] = sum;
-    }
-    return flag;
+// Single steps of a carry chain for the kernels of fixed length (limbs.h), which unroll them:
+// the carry lives in the processor's flag from one step to the next, where the portable loops
+// rebuild it from comparisons.
+
+/// a + b + flag; leaves the carry out in flag. One adc.
+inline std::uint64_t addWithCarry(std::uint64_t a, std::uint64_t b, unsigned char& flag) noexcept {
+    unsigned long long sum;
+    flag = _addcarry_u64(flag, a, b, &sum);
+    return sum;
 }
 
-/// out[0..N) = a[0..N) - b[0..N) - borrow, borrow 0 or 1; returns the borrow out, in one sbb a
-/// limb as addFixed. out may be a or b.
-template <std::uint32_t N>
-inline std::uint64_t subtractFixed(const std::uint64_t* a, const std::uint64_t* b,
-                                   std::uint64_t* out, std::uint64_t borrow) noexcept {
-    auto flag = static_cast<unsigned char>(borrow);
-#pragma GCC unroll 16
-    for (std::uint32_t i = 0; i < N; ++i) {
-        unsigned long long difference;
-        flag = _subborrow_u64(flag, a[i], b[i], &difference);
-        out[i] = difference;
-    }
-    return flag;
+/// a - b - flag; leaves the borrow out in flag. One sbb.
+inline std::uint64_t subtractWithBorrow(std::uint64_t a, std::uint64_t b,
+                                        unsigned char& flag) noexcept {
+    unsigned long long difference;
+    flag = _subborrow_u64(flag, a, b, &difference);
+    return difference;
+}
+
+/// low + middle 2^64 + high 2^128 += a * b: one mul, one add and two adc.
+inline void accumulateProduct(std::uint64_t a, std::uint64_t b, std::uint64_t& low,
+                              std::uint64_t& middle, std::uint64_t& high) noexcept {
+    __extension__ using Double = unsigned __int128;
+    const Double product = Double{a} * b;
+    unsigned char flag = 0;
+    low = addWithCarry(low, static_cast<std::uint64_t>(product), flag);
+    middle = addWithCarry(middle, static_cast<std::uint64_t>(product >> 64), flag);
+    high = addWithCarry(high, 0, flag);
 }
 
 } // namespace bigint::x86_64
