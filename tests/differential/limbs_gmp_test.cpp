@@ -103,10 +103,39 @@ template <class L, std::uint32_t S> void checkOneSplit(std::mt19937_64& engine) 
     EXPECT_EQ(valueOf(lo), valueOf(x.data(), S) * valueOf(y.data(), S)) << "S = " << S;
 }
 
+/// The kernels of fixed length against GMP: the products by columns in their portable form,
+/// which the assembly replaces on x86-64's 64-bit limbs (the form chosen is checked below), for
+/// every pair of lengths; the sums and differences of fixed length, in the form chosen, up to
+/// the longest that one split takes, with a carry in.
+template <class L> void checkPortableFixedForms(std::mt19937_64& engine) {
+    constexpr std::uint32_t M = limbs::COLUMNS_MAX_LIMBS;
+    limbs::unrolled<M * M>([&](auto pair) {
+        constexpr std::uint32_t NA = pair / M + 1;
+        constexpr std::uint32_t NB = pair % M + 1;
+        const auto a = randomLimbs<L>(engine, NA);
+        const auto b = randomLimbs<L>(engine, NB);
+        std::vector<L> product(NA + NB);
+        limbs::multiplyColumnsPortable<NA, NB>(a.data(), b.data(), product.data());
+        EXPECT_EQ(valueOf(product), valueOf(a) * valueOf(b)) << NA << " x " << NB << " portable";
+    });
+    limbs::unrolled<2 * M>([&](auto index) {
+        constexpr std::uint32_t N = index + 1;
+        const auto a = randomLimbs<L>(engine, N);
+        const auto b = randomLimbs<L>(engine, N);
+        const L carryIn = static_cast<L>(engine() % 2);
+        std::vector<L> out(N);
+        const L carry = limbs::addFixedLimbs<N>(a.data(), b.data(), out.data(), carryIn);
+        EXPECT_EQ(valueOf(out) + carry * power<L>(N), valueOf(a) + valueOf(b) + carryIn) << N;
+        const L borrow = limbs::subtractFixedLimbs<N>(a.data(), b.data(), out.data(), carryIn);
+        EXPECT_EQ(valueOf(out) - borrow * power<L>(N), valueOf(a) - valueOf(b) - carryIn) << N;
+    });
+}
+
 template <class L> void checkColumns(std::uint64_t seed) {
     constexpr L GUARD = 0x5A;
     std::mt19937_64 engine(seed);
     for (int round = 0; round < 200; ++round) {
+        checkPortableFixedForms<L>(engine);
         for (std::uint32_t na = 1; na <= limbs::COLUMNS_MAX_LIMBS; ++na) {
             for (std::uint32_t nb = 1; nb <= limbs::COLUMNS_MAX_LIMBS; ++nb) {
                 const bool allOnes = round % 8 == 0;
