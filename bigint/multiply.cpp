@@ -259,19 +259,42 @@ void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std:
     word::toWords(product, STORED, result.words);
 }
 
+/// Karatsuba's product of x and y split at word half, with its lengths at run time: any pair
+/// of factors. Out of line, so that its arrays stay off the frame of the split of equal halves.
+[[gnu::noinline]] void multiplyAnySplit(const BigInt& x, std::uint32_t n, const BigInt& y,
+                                        std::uint32_t m, std::uint32_t half, BigInt& result) {
+    Limb xLimbs[FACTOR_LIMBS];
+    Limb yLimbs[FACTOR_LIMBS];
+    word::arrayToLimbs(x.words, n, xLimbs);
+    word::arrayToLimbs(y.words, m, yLimbs);
+    Limb product[PRODUCT_LIMBS + 2];
+    Limb lo[PRODUCT_LIMBS];
+    const std::uint32_t productLength =
+        std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
+    const std::uint32_t loLength =
+        multiplyKaratsubaSplit(xLimbs, n, yLimbs, m, half, product, productLength, lo);
+    sizeKaratsubaResult(product, productLength, lo, loLength, result);
+    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds.
+    word::limbsToArray(product, (result.wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB,
+                       result.words);
+}
+
 /// Both factors positive with more than 32 bits; result is another object holding zero.
 /// Out of line, so that its arrays stay off the frame of multiply itself, which every one-word
 /// pass runs in: that pass measures faster so.
 [[gnu::noinline]] void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
-    // x is the factor that needs more words, and b when both need the same.
-    const bool aIsWider = a.wordsNeeded() > b.wordsNeeded();
+    // Both positive: wordsNeeded() is bitLength / 32 + 1. x is the factor that needs more
+    // words, and b when both need the same.
+    const auto bitsA = static_cast<std::uint32_t>(a.bitLength);
+    const auto bitsB = static_cast<std::uint32_t>(b.bitLength);
+    const bool aIsWider = bitsA / 32 > bitsB / 32;
     const BigInt& x = aIsWider ? a : b;
     const BigInt& y = aIsWider ? b : a;
-    const std::uint32_t n = x.wordsNeeded();
-    const std::uint32_t m = y.wordsNeeded();
-    const std::uint32_t half = std::max(n / 2, 1U);
-    const auto xBits = static_cast<std::uint32_t>(x.bitLength);
-    const auto yBits = static_cast<std::uint32_t>(y.bitLength);
+    const std::uint32_t xBits = aIsWider ? bitsA : bitsB;
+    const std::uint32_t yBits = aIsWider ? bitsB : bitsA;
+    const std::uint32_t n = xBits / 32 + 1;
+    const std::uint32_t m = yBits / 32 + 1;
+    const std::uint32_t half = n / 2; // at least 1, as x has more than 32 bits
     // P has xBits + yBits - 1 bits at least, and R > P / 2 one less: from 994 on, R has 992 bits
     // or more, which is capacity overflow. Decided here, before any product, it also bounds P
     // by 993 bits, which FACTOR_LIMBS limbs hold.
@@ -301,21 +324,7 @@ void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std:
             return;
         }
     }
-
-    Limb xLimbs[FACTOR_LIMBS];
-    Limb yLimbs[FACTOR_LIMBS];
-    word::arrayToLimbs(x.words, n, xLimbs);
-    word::arrayToLimbs(y.words, m, yLimbs);
-    Limb product[PRODUCT_LIMBS + 2];
-    Limb lo[PRODUCT_LIMBS];
-    const std::uint32_t productLength =
-        std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
-    const std::uint32_t loLength =
-        multiplyKaratsubaSplit(xLimbs, n, yLimbs, m, half, product, productLength, lo);
-    sizeKaratsubaResult(product, productLength, lo, loLength, result);
-    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds.
-    word::limbsToArray(product, (result.wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB,
-                       result.words);
+    multiplyAnySplit(x, n, y, m, half, result);
 }
 
 /// multiply for a factor whose words fall short of its bitLength: capacity overflow beyond the
