@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace bigint {
 
@@ -230,7 +231,13 @@ constexpr std::uint32_t ONCE_MAX_LIMBS = 4;
 /// high half of the top limb comes from a word above the value, which is not read as such.
 template <std::uint32_t S>
 void readHalves(const BigInt& factor, std::uint32_t n, Limb (&limbs)[2 * S]) noexcept {
-    word::toLimbs(factor.words, 2 * S * WORDS_PER_LIMB, limbs);
+    // On a little-endian machine the words already lie as the limbs do: one copy of fixed
+    // length, a few vector moves.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(limbs, factor.words, sizeof limbs);
+    } else {
+        word::toLimbs(factor.words, 2 * S * WORDS_PER_LIMB, limbs);
+    }
     if constexpr (WORDS_PER_LIMB > 1) {
         if (n < 2 * S * WORDS_PER_LIMB) {
             limbs[2 * S - 1] = factor.words[n - 1];
@@ -256,7 +263,11 @@ void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std:
     sizeKaratsubaResult(product, 4 * S, lo, 2 * S, result);
     // P <= 2 R: its sign bit is clear within wordCount words, which are no more than MAX_WORDS.
     constexpr std::uint32_t STORED = std::min(4 * S + ABOVE, FACTOR_LIMBS);
-    word::toWords(product, STORED, result.words);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(result.words, product, STORED * sizeof(Limb));
+    } else {
+        word::toWords(product, STORED, result.words);
+    }
 }
 
 /// Karatsuba's product of x and y split at word half, with its lengths at run time: any pair
