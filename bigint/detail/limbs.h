@@ -597,7 +597,9 @@ constexpr void multiplyColumns(const L* a, const L* b, L* out) noexcept {
             std::uint64_t high = 0;
             unrolled<NA + NB - 1>([&](auto k) {
                 unrolled<NA>([&](auto i) {
-                    if constexpr (i <= k && k - i < NB) {
+                    if constexpr (k == 0) {
+                        x86_64::multiplyIntoColumn(a[0], b[0], low, middle);
+                    } else if constexpr (i <= k && k - i < NB) {
                         x86_64::accumulateProduct(a[i], b[k - i], low, middle, high);
                     }
                 });

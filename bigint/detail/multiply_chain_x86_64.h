@@ -425,6 +425,15 @@ inline std::uint64_t subtractWithBorrow(std::uint64_t a, std::uint64_t b,
     return difference;
 }
 
+/// low + middle 2^64 = a * b: the first column, one mul.
+inline void multiplyIntoColumn(std::uint64_t a, std::uint64_t b, std::uint64_t& low,
+                               std::uint64_t& middle) noexcept {
+    __extension__ using Double = unsigned __int128;
+    const Double product = Double{a} * b;
+    low = static_cast<std::uint64_t>(product);
+    middle = static_cast<std::uint64_t>(product >> 64);
+}
+
 /// low + middle 2^64 + high 2^128 += a * b: one mul, one add and two adc.
 inline void accumulateProduct(std::uint64_t a, std::uint64_t b, std::uint64_t& low,
                               std::uint64_t& middle, std::uint64_t& high) noexcept {
