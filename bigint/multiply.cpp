@@ -136,19 +136,20 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
 /// lo < P - lo (so that P < 2 (P - lo)): bitsP, or bitsP - 1 exactly when P less its top bit is
 /// below lo. Read from the top limbs down to the first that differ, which is at once the top
 /// limb of P wherever lo is much shorter.
-std::uint32_t bitLengthLessLow(const Limb* product, std::uint32_t bitsP, const Limb* lo,
+template <class L>
+std::uint32_t bitLengthLessLow(const L* product, std::uint32_t bitsP, const L* lo,
                                std::uint32_t loLength) noexcept {
-    constexpr std::uint32_t BITS = 8 * sizeof(Limb);
+    constexpr std::uint32_t BITS = 8 * sizeof(L);
     if (bitsP == 0) {
         return 0; // only from factors whose words are at odds with their bitLength
     }
     const std::uint32_t top = (bitsP - 1) / BITS;
     for (std::uint32_t i = std::max(top + 1, loLength); i-- > 0;) {
-        Limb p = i <= top ? product[i] : 0;
+        L p = i <= top ? product[i] : 0;
         if (i == top) {
-            p ^= Limb{1} << ((bitsP - 1) % BITS);
+            p ^= L{1} << ((bitsP - 1) % BITS);
         }
-        const Limb l = i < loLength ? lo[i] : 0;
+        const L l = i < loLength ? lo[i] : 0;
         if (p != l) {
             return p < l ? bitsP - 1 : bitsP;
         }
@@ -210,7 +211,8 @@ std::uint32_t multiplyKaratsubaSplit(const Limb* xLimbs, std::uint32_t n, const 
 /// product has the working width of its last addition, lo + R with R = P - lo, which needs
 /// wordsNeeded(R) + 1 words, and R of 992 bits or more would need a 33rd. The words are the
 /// caller's to store.
-void sizeKaratsubaResult(const Limb* product, std::uint32_t productLength, const Limb* lo,
+template <class L>
+void sizeKaratsubaResult(const L* product, std::uint32_t productLength, const L* lo,
                          std::uint32_t loLength, BigInt& result) {
     const std::uint32_t bitsP =
         limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
@@ -223,48 +225,58 @@ void sizeKaratsubaResult(const Limb* product, std::uint32_t productLength, const
 }
 
 /// The longest half, in limbs, of the factors that multiplyKaratsubaOnce multiplies: halves of
-/// factors of 512 bits in 64-bit limbs.
+/// factors of 512 bits in 64-bit limbs, and of 320 bits in words where B falls inside a limb.
 constexpr std::uint32_t ONCE_MAX_LIMBS = 4;
+constexpr std::uint32_t ONCE_MAX_WORDS = 5;
+
+/// The words in a limb of type L: Limb, or Word where B falls inside a Limb.
+template <class L> constexpr std::uint32_t WORDS_PER = sizeof(L) / sizeof(Word);
 
 /// limbs[0..2S) from the words of a factor of 2S limbs that needs n words: from 4S - 1 (its top
-/// limb holds more than a word) to 4S + 1 (a sign word above a top bit 128S - 1). At 4S - 1 the
-/// high half of the top limb comes from a word above the value, which is not read as such.
-template <std::uint32_t S>
-void readHalves(const BigInt& factor, std::uint32_t n, Limb (&limbs)[2 * S]) noexcept {
-    // On a little-endian machine the words already lie as the limbs do: one copy of fixed
-    // length, a few vector moves.
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(limbs, factor.words, sizeof limbs);
+/// limb holds more than a word) to 4S + 1 (a sign word above a top bit 128S - 1) in 64-bit
+/// limbs. At 4S - 1 the high half of the top limb comes from a word above the value, which is
+/// not read as such.
+template <std::uint32_t S, class L>
+void readHalves(const BigInt& factor, std::uint32_t n, L (&limbs)[2 * S]) noexcept {
+    if constexpr (WORDS_PER<L> == 1) {
+        std::copy_n(factor.words, 2 * S, limbs);
     } else {
-        word::toLimbs(factor.words, 2 * S * WORDS_PER_LIMB, limbs);
-    }
-    if constexpr (WORDS_PER_LIMB > 1) {
+        // On a little-endian machine the words already lie as the limbs do: one copy of fixed
+        // length, a few vector moves.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(limbs, factor.words, sizeof limbs);
+        } else {
+            word::toLimbs(factor.words, 2 * S * WORDS_PER_LIMB, limbs);
+        }
         if (n < 2 * S * WORDS_PER_LIMB) {
             limbs[2 * S - 1] = factor.words[n - 1];
         }
     }
 }
 
-/// Karatsuba's product of x and y, both of 2S limbs and split at limb S, every length known at
-/// compile time: the factors' words read and the product's stored as copies of fixed length.
-template <std::uint32_t S>
+/// Karatsuba's product of x and y, both of 2S limbs of type L and split at limb S, every length
+/// known at compile time: the factors' words read and the product's stored as copies of fixed
+/// length.
+template <std::uint32_t S, class L>
 void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std::uint32_t m,
                          BigInt& result) {
-    Limb xLimbs[2 * S];
-    Limb yLimbs[2 * S];
+    L xLimbs[2 * S];
+    L yLimbs[2 * S];
     readHalves<S>(x, n, xLimbs);
     readHalves<S>(y, m, yLimbs);
     // wordCount is at most bits(P) / 32 + 2: two words above P's limbs, which are zero.
-    constexpr std::uint32_t ABOVE = 2 / WORDS_PER_LIMB;
-    Limb product[4 * S + ABOVE];
-    Limb lo[2 * S];
+    constexpr std::uint32_t ABOVE = 2 / WORDS_PER<L>;
+    L product[4 * S + ABOVE];
+    L lo[2 * S];
     limbs::multiplyKaratsubaOnce<S>(xLimbs, yLimbs, product, lo);
-    std::fill_n(product + 4 * S, ABOVE, Limb{0});
+    std::fill_n(product + 4 * S, ABOVE, L{0});
     sizeKaratsubaResult(product, 4 * S, lo, 2 * S, result);
     // P <= 2 R: its sign bit is clear within wordCount words, which are no more than MAX_WORDS.
-    constexpr std::uint32_t STORED = std::min(4 * S + ABOVE, FACTOR_LIMBS);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(result.words, product, STORED * sizeof(Limb));
+    constexpr std::uint32_t STORED = std::min(4 * S + ABOVE, MAX_WORDS / WORDS_PER<L>);
+    if constexpr (WORDS_PER<L> == 1) {
+        std::copy_n(product, STORED, result.words);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(result.words, product, STORED * sizeof(L));
     } else {
         word::toWords(product, STORED, result.words);
     }
@@ -313,25 +325,40 @@ void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std:
         raiseCapacityOverflow();
     }
 
-    // Factors of two equal halves of at most ONCE_MAX_LIMBS limbs, B on a limb boundary: the
-    // split with every length known at compile time. Any other split with its lengths at run
-    // time.
+    // Factors of two equal halves, with every length known at compile time: of at most
+    // ONCE_MAX_LIMBS limbs where B falls on a limb boundary, and of at most ONCE_MAX_WORDS words
+    // where it falls inside a limb. Any other split with its lengths at run time.
     constexpr std::uint32_t BITS = 8 * sizeof(Limb);
     const std::uint32_t halfLimbs = half / WORDS_PER_LIMB;
-    if (half % WORDS_PER_LIMB == 0 && halfLimbs <= ONCE_MAX_LIMBS &&
-        (xBits + BITS - 1) / BITS == 2 * halfLimbs && (yBits + BITS - 1) / BITS == 2 * halfLimbs) {
-        switch (halfLimbs) {
+    if (half % WORDS_PER_LIMB == 0) {
+        if (halfLimbs <= ONCE_MAX_LIMBS && (xBits + BITS - 1) / BITS == 2 * halfLimbs &&
+            (yBits + BITS - 1) / BITS == 2 * halfLimbs) {
+            switch (halfLimbs) {
+            case 1:
+                multiplyEqualHalves<1, Limb>(x, n, y, m, result);
+                return;
+            case 2:
+                multiplyEqualHalves<2, Limb>(x, n, y, m, result);
+                return;
+            case 3:
+                multiplyEqualHalves<3, Limb>(x, n, y, m, result);
+                return;
+            default:
+                multiplyEqualHalves<ONCE_MAX_LIMBS, Limb>(x, n, y, m, result);
+                return;
+            }
+        }
+    } else if (half <= ONCE_MAX_WORDS && (xBits + 31) / 32 == 2 * half &&
+               (yBits + 31) / 32 == 2 * half) {
+        switch (half) { // odd
         case 1:
-            multiplyEqualHalves<1>(x, n, y, m, result);
-            return;
-        case 2:
-            multiplyEqualHalves<2>(x, n, y, m, result);
+            multiplyEqualHalves<1, Word>(x, n, y, m, result);
             return;
         case 3:
-            multiplyEqualHalves<3>(x, n, y, m, result);
+            multiplyEqualHalves<3, Word>(x, n, y, m, result);
             return;
         default:
-            multiplyEqualHalves<ONCE_MAX_LIMBS>(x, n, y, m, result);
+            multiplyEqualHalves<ONCE_MAX_WORDS, Word>(x, n, y, m, result);
             return;
         }
     }

@@ -510,15 +510,15 @@ TEST(MultiplyAgainstGmp, PowersOfTwoAndAllOnesAcrossEveryWordBoundary) {
 }
 
 TEST(MultiplyAgainstGmp, EqualHalvesAtEveryLengthAndWordCount) {
-    // Factors of 2S limbs of 64 bits, S = 1 to 4 (and up to 8 words where limbs are words),
-    // split at limb S: from the shortest, whose top limb holds a word and a bit (4S - 1 words),
-    // to the longest, whose top bit needs a sign word above it (4S + 1 words), against every
+    // Factors of two equal halves of 64-bit limbs, 2S limbs of 128S bits for S = 1 to 4, and of
+    // words where the split falls inside a limb, 2h words of 64h bits for h = 1, 3, 5 (and 7,
+    // past the longest): from the shortest, whose top limb or word holds a bit more than the
+    // half below it, to the longest, whose top bit needs a sign word above it, against every
     // other such length. All ones makes both sums of halves carry, a power of two neither;
     // random values mix them. Products of up to 1024 bits: the capacity decision comes in.
     RandomValues random(31007);
-    for (std::uint32_t s = 1; s <= 4; ++s) {
-        const std::uint32_t top = 128 * s;
-        const std::uint32_t lengths[] = {top - 63, top - 33, top - 32, top - 1, top};
+    for (const std::uint32_t top : {64U, 128U, 192U, 256U, 320U, 384U, 448U, 512U}) {
+        const std::uint32_t lengths[] = {top - 63, top - 33, top - 32, top - 31, top - 1, top};
         for (const std::uint32_t bitsX : lengths) {
             for (const std::uint32_t bitsY : lengths) {
                 const auto xEdges = extremesOfBits(bitsX);
