@@ -9,10 +9,15 @@
 //              x * y = hi * B^2 + (mid - hi - lo) * B + lo with B = 2^(32 * half),
 //              hi = xHigh * yHigh, lo = xLow * yLow, mid = (xHigh + xLow) * (yHigh + yLow).
 //
-// The split at word `half` is always taken, on the factors' words; the three products are
-// formed on limbs by multiplyKaratsubaLimbs, which splits again only from KARATSUBA_MIN_LIMBS
-// limbs on (no part of a 1024-bit factor is that long, so they are schoolbook passes); and the
-// product is assembled from them by additions, subtractions and whole-word shifts.
+// The split at word `half` is always taken, on the factors' words, and the product is assembled
+// from the three by additions, subtractions and whole-word shifts. Two forms of it:
+//
+//   equal halves  both factors are two halves of S limbs, S at most 4 (64-bit limbs, B on a
+//                 limb boundary) or at most 5 (words, B inside a limb): multiplyKaratsubaOnce,
+//                 every length known at compile time, the products by columns unrolled in full;
+//   any other     the parts at their lengths, the products by multiplyKaratsubaLimbs, which
+//                 splits again only from KARATSUBA_MIN_LIMBS limbs on (no part of a 1024-bit
+//                 factor is that long, so they are the base case of columns or schoolbook).
 //
 // What the method leaves is decided by two values: the product P = x * y, and lo. Its last step
 // adds lo to R = P - lo = hi * B^2 + (mid - hi - lo) * B, the value that the additions and
@@ -20,7 +25,8 @@
 // recursion included, is at most R. So the result is P with the working width of that last
 // addition, wordsNeeded(R) + 1 words (lo < B * y <= R, since x mod B < B and xHigh >= 1), and
 // capacity overflow happens exactly when R has 992 bits or more, where that addition would need
-// a 33rd word; it is decided before the result is written.
+// a 33rd word; it is decided before the result is written. R itself is not formed: P < 2R, so
+// bits(R) is bits(P), or one less exactly when P less its top bit is below lo.
 #include <bigint/integer.h>
 
 #include "detail/invariant.h"

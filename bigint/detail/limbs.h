@@ -653,11 +653,11 @@ constexpr void multiplyBaseCase(const L* a, std::uint32_t na, const L* b, std::u
     }
 }
 
-/// Products whose shorter factor has fewer limbs than this are formed by one schoolbook pass:
-/// below it the three half-size products and the additions around them cost more than the
-/// four-times-larger schoolbook product (measured in bench/README.md). The parts of a BigInt's
-/// factors have at most 17 limbs, so in the library every product of the split is schoolbook;
-/// the tests take the recursion deeper with a smaller base case.
+/// Products whose shorter factor has fewer limbs than this are formed by the base case (by
+/// columns or one schoolbook pass): below it the three half-size products and the additions
+/// around them cost more than the four-times-larger product (measured in bench/README.md). The
+/// parts of a BigInt's factors have at most 17 limbs, so in the library every product of the
+/// split is a base case; the tests take the recursion deeper with a smaller one.
 inline constexpr std::uint32_t KARATSUBA_MIN_LIMBS = 20;
 
 /// The longest factor of multiplyKaratsubaLimbs: a part of a 1024-bit factor in 32-bit limbs,
@@ -679,7 +679,7 @@ constexpr std::uint32_t addUnequalLimbs(const L* a, std::uint32_t na, const L* b
 
 /// out[0..n + m) = x[0..n) * y[0..m) by Karatsuba's method, 1 <= n, m <= KARATSUBA_MAX_LIMBS:
 /// split at limb half = max(n, m) / 2, three products of about half the size, each formed the
-/// same way down to a shorter factor of fewer than MIN_LIMBS limbs, which a schoolbook pass
+/// same way down to a shorter factor of fewer than MIN_LIMBS limbs, which multiplyBaseCase
 /// multiplies. out must not overlap x or y.
 template <std::uint32_t MIN_LIMBS = KARATSUBA_MIN_LIMBS, class L>
 constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, std::uint32_t m,
