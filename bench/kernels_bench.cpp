@@ -3,8 +3,10 @@
 //
 //   kernel/addmul/N, kernel/submul/N  one row of a product or of a division step, N = 4, 8, 16
 //                                     limbs; GMP's mpn_addmul_1 and mpn_submul_1 (64-bit limbs)
-//   kernel/mul/N                      the schoolbook product of N by N limbs, N = 4, 8, 16;
+//   kernel/mul/N                      the schoolbook product of N by N limbs, N = 2, 4, 8, 16;
 //                                     GMP's mpn_mul_n
+//   kernel/columns/N                  the product by columns, unrolled for N by N limbs,
+//                                     N = 2, 4, 5, as the Karatsuba product's parts take it
 //   pool/product/512x511              the value API's *
 //   pool/multiply/512x480, 256x256
 //   pool/quotient/1023/512            the value API's /
@@ -140,7 +142,8 @@ void registerRow(const std::string& name, std::uint32_t n, bool subtract) {
     });
 }
 
-/// The schoolbook product of two pools of n-limb factors, the library's and GMP's.
+/// The schoolbook product of two pools of n-limb factors, the library's and GMP's, and, for n
+/// up to COLUMNS_MAX_LIMBS, the library's product by columns.
 void registerSchoolbook(std::uint32_t n) {
     using bigint::word::Limb;
     auto factors = [n](unsigned salt) {
@@ -164,6 +167,19 @@ void registerSchoolbook(std::uint32_t n) {
             i = (i + 1) % POOL;
         }
     });
+    if (n <= bigint::limbs::COLUMNS_MAX_LIMBS) {
+        registerRun("kernel/columns/" + std::to_string(n) + "/bigint",
+                    [=](benchmark::State& state) {
+                        std::vector<Limb> out(2 * n);
+                        std::size_t i = 0;
+                        for (auto _ : state) {
+                            bigint::limbs::multiplyBaseCase(a.data() + i * n, n, b.data() + i * n,
+                                                            n, out.data());
+                            benchmark::ClobberMemory();
+                            i = (i + 1) % POOL;
+                        }
+                    });
+    }
     registerRun(name + "/gmp", [=](benchmark::State& state) {
         std::vector<mp_limb_t> out(2 * n);
         std::size_t i = 0;
@@ -182,6 +198,8 @@ int registerAll() {
     for (std::uint32_t n : {4U, 8U, 16U}) {
         registerRow("addmul", n, false);
         registerRow("submul", n, true);
+    }
+    for (std::uint32_t n : {2U, 4U, 5U, 8U, 16U}) {
         registerSchoolbook(n);
     }
 #endif

@@ -9,10 +9,15 @@
 //              x * y = hi * B^2 + (mid - hi - lo) * B + lo with B = 2^(32 * half),
 //              hi = xHigh * yHigh, lo = xLow * yLow, mid = (xHigh + xLow) * (yHigh + yLow).
 //
-// The split at word `half` is always taken, on the factors' words; the three products are
-// formed on limbs by multiplyKaratsubaLimbs, which splits again only from KARATSUBA_MIN_LIMBS
-// limbs on (no part of a 1024-bit factor is that long, so they are schoolbook passes); and the
-// product is assembled from them by additions, subtractions and whole-word shifts.
+// The split at word `half` is always taken, on the factors' words, and the product is assembled
+// from the three by additions, subtractions and whole-word shifts. Two forms of it:
+//
+//   equal halves  both factors are two halves of S limbs, S at most 4 (64-bit limbs, B on a
+//                 limb boundary) or at most 5 (words, B inside a limb): multiplyKaratsubaOnce,
+//                 every length known at compile time, the products by columns unrolled in full;
+//   any other     the parts at their lengths, the products by multiplyKaratsubaLimbs, which
+//                 splits again only from KARATSUBA_MIN_LIMBS limbs on (no part of a 1024-bit
+//                 factor is that long, so they are the base case of columns or schoolbook).
 //
 // What the method leaves is decided by two values: the product P = x * y, and lo. Its last step
 // adds lo to R = P - lo = hi * B^2 + (mid - hi - lo) * B, the value that the additions and
@@ -20,7 +25,8 @@
 // recursion included, is at most R. So the result is P with the working width of that last
 // addition, wordsNeeded(R) + 1 words (lo < B * y <= R, since x mod B < B and xHigh >= 1), and
 // capacity overflow happens exactly when R has 992 bits or more, where that addition would need
-// a 33rd word; it is decided before the result is written.
+// a 33rd word; it is decided before the result is written. R itself is not formed: P < 2R, so
+// bits(R) is bits(P), or one less exactly when P less its top bit is below lo.
 #include <bigint/integer.h>
 
 #include "detail/invariant.h"
@@ -31,6 +37,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace bigint {
 
@@ -131,26 +138,42 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
     limbs::incrementLimbs(a + bLength, length - bLength, a + bLength, carry);
 }
 
-/// Both factors positive with more than 32 bits; result is another object holding zero.
-/// Out of line, so that its arrays stay off the frame of multiply itself, which every one-word
-/// pass runs in: that pass measures faster so.
-[[gnu::noinline]] void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
-    // x is the factor that needs more words, and b when both need the same.
-    const bool aIsWider = a.wordsNeeded() > b.wordsNeeded();
-    const BigInt& x = aIsWider ? a : b;
-    const BigInt& y = aIsWider ? b : a;
-    const std::uint32_t n = x.wordsNeeded();
-    const std::uint32_t m = y.wordsNeeded();
-    const std::uint32_t half = std::max(n / 2, 1U);
+/// bits(P - lo) for a product P of bitsP bits and its low partial product lo[0..loLength),
+/// lo < P - lo (so that P < 2 (P - lo)): bitsP, or bitsP - 1 exactly when P less its top bit is
+/// below lo. Read from the top limbs down to the first that differ, which is at once the top
+/// limb of P wherever lo is much shorter.
+template <class L>
+std::uint32_t bitLengthLessLow(const L* product, std::uint32_t bitsP, const L* lo,
+                               std::uint32_t loLength) noexcept {
+    constexpr std::uint32_t BITS = 8 * sizeof(L);
+    if (bitsP == 0) {
+        return 0; // only from factors whose words are at odds with their bitLength
+    }
+    const std::uint32_t top = (bitsP - 1) / BITS;
+    for (std::uint32_t i = std::max(top + 1, loLength); i-- > 0;) {
+        L p = i <= top ? product[i] : 0;
+        if (i == top) {
+            p ^= L{1} << ((bitsP - 1) % BITS);
+        }
+        const L l = i < loLength ? lo[i] : 0;
+        if (p != l) {
+            return p < l ? bitsP - 1 : bitsP;
+        }
+    }
+    return bitsP; // P - lo is 2^(bitsP - 1)
+}
 
+/// Karatsuba's product of x and y for any split: product[0..productLength) receives x y and
+/// lo[0..returned length) the low partial product, B = 2^(32 half), half >= 1. The parts are
+/// read from the factors' limbs (copies where B falls inside a limb) and the three products
+/// are formed by multiplyKaratsubaLimbs. product has PRODUCT_LIMBS + 2 limbs, lo PRODUCT_LIMBS.
+std::uint32_t multiplyKaratsubaSplit(const Limb* xLimbs, std::uint32_t n, const Limb* yLimbs,
+                                     std::uint32_t m, std::uint32_t half, Limb* product,
+                                     std::uint32_t productLength, Limb* lo) noexcept {
     // The split at word half, B = 2^(32 half): x = xHigh B + xLow, y = yHigh B + yLow (yHigh is
-    // zero when y needs half words or fewer). The factors are only read.
-    Limb xLimbs[FACTOR_LIMBS];
-    Limb yLimbs[FACTOR_LIMBS];
-    const std::uint32_t xLength = word::arrayToLimbs(x.words, n, xLimbs);
-    const std::uint32_t yLength = word::arrayToLimbs(y.words, m, yLimbs);
-    const SplitFactor xs(xLimbs, xLength, n, half);
-    const SplitFactor ys(yLimbs, yLength, m, half);
+    // zero when y needs half words or fewer).
+    const SplitFactor xs(xLimbs, (n + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, n, half);
+    const SplitFactor ys(yLimbs, (m + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, m, half);
 
     // The three products: mid = (xHigh + xLow)(yHigh + yLow), hi = xHigh yHigh, lo = xLow yLow.
     // R = hi B^2 + (mid - hi - lo) B is built in `product`, where hi is formed in place: B^2 =
@@ -158,11 +181,7 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
     const std::uint32_t hiAt = 2 * half / WORDS_PER_LIMB;
     const std::uint32_t hiLength = ys.highLength > 0 ? xs.highLength + ys.highLength : 0;
     const std::uint32_t loLength = xs.lowLength + ys.lowLength;
-    Limb product[PRODUCT_LIMBS + 2];
-    const std::uint32_t productLength =
-        std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
     std::fill(product, product + productLength, Limb{0});
-    Limb lo[PRODUCT_LIMBS];
     limbs::multiplyKaratsubaLimbs(xs.low, xs.lowLength, ys.low, ys.lowLength, lo);
     // hi is formed in place; a zero yHigh makes it zero, as a product with a zero factor is.
     if (ys.highLength > 0) {
@@ -189,24 +208,167 @@ void addShorter(Limb* a, std::uint32_t length, const Limb* b, std::uint32_t bLen
     const std::uint32_t midAt = half / WORDS_PER_LIMB;
     midLength = std::min(midLength, productLength - midAt); // the limbs above R's are zero
     addShorter(product + midAt, productLength - midAt, mid, midLength);
-    const std::uint32_t bitsR =
-        limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
     addShorter(product, productLength, lo, std::min(loLength, productLength));
+    return loLength;
+}
+
+/// Sets result's wordCount and bitLength for the product P = product[0..productLength), whose
+/// low partial product is lo[0..loLength), or raises capacity overflow first: the Karatsuba
+/// product has the working width of its last addition, lo + R with R = P - lo, which needs
+/// wordsNeeded(R) + 1 words, and R of 992 bits or more would need a 33rd. The words are the
+/// caller's to store.
+template <class L>
+void sizeKaratsubaResult(const L* product, std::uint32_t productLength, const L* lo,
+                         std::uint32_t loLength, BigInt& result) {
     const std::uint32_t bitsP =
         limbs::bitLengthLimbs(product, limbs::trimmed(product, productLength));
-
-    // The last addition would need all 32 words for R. (A P of more than 992 bits has an R of
-    // 992 bits or more.)
-    if (bitsR >= 992 || bitsP > 992) {
+    const std::uint32_t bitsR = bitLengthLessLow(product, bitsP, lo, loLength);
+    if (bitsR >= 992) {
         raiseCapacityOverflow();
     }
-    const std::uint32_t wordCount = bitsR / 32 + 2; // wordsNeeded(R) + 1
-    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds.
-    Word words[(PRODUCT_LIMBS + 2) * WORDS_PER_LIMB];
-    word::toWords(product, (wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB, words);
-    std::copy_n(words, wordCount, result.words);
-    result.wordCount = wordCount;
+    result.wordCount = bitsR / 32 + 2;
     result.bitLength = static_cast<std::int32_t>(bitsP);
+}
+
+/// The longest half, in limbs, of the factors that multiplyKaratsubaOnce multiplies: halves of
+/// factors of 512 bits in 64-bit limbs, and of 320 bits in words where B falls inside a limb.
+constexpr std::uint32_t ONCE_MAX_LIMBS = 4;
+constexpr std::uint32_t ONCE_MAX_WORDS = 5;
+
+/// The words in a limb of type L: Limb, or Word where B falls inside a Limb.
+template <class L> constexpr std::uint32_t WORDS_PER = sizeof(L) / sizeof(Word);
+
+/// limbs[0..2S) from the words of a factor of 2S limbs that needs n words: from 4S - 1 (its top
+/// limb holds more than a word) to 4S + 1 (a sign word above a top bit 128S - 1) in 64-bit
+/// limbs. At 4S - 1 the high half of the top limb comes from a word above the value, which is
+/// not read as such.
+template <std::uint32_t S, class L>
+void readHalves(const BigInt& factor, std::uint32_t n, L (&limbs)[2 * S]) noexcept {
+    if constexpr (WORDS_PER<L> == 1) {
+        std::copy_n(factor.words, 2 * S, limbs);
+    } else {
+        // On a little-endian machine the words already lie as the limbs do: one copy of fixed
+        // length, a few vector moves.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(limbs, factor.words, sizeof limbs);
+        } else {
+            word::toLimbs(factor.words, 2 * S * WORDS_PER_LIMB, limbs);
+        }
+        if (n < 2 * S * WORDS_PER_LIMB) {
+            limbs[2 * S - 1] = factor.words[n - 1];
+        }
+    }
+}
+
+/// Karatsuba's product of x and y, both of 2S limbs of type L and split at limb S, every length
+/// known at compile time: the factors' words read and the product's stored as copies of fixed
+/// length.
+template <std::uint32_t S, class L>
+void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std::uint32_t m,
+                         BigInt& result) {
+    L xLimbs[2 * S];
+    L yLimbs[2 * S];
+    readHalves<S>(x, n, xLimbs);
+    readHalves<S>(y, m, yLimbs);
+    // wordCount is at most bits(P) / 32 + 2: two words above P's limbs, which are zero.
+    constexpr std::uint32_t ABOVE = 2 / WORDS_PER<L>;
+    L product[4 * S + ABOVE];
+    L lo[2 * S];
+    limbs::multiplyKaratsubaOnce<S>(xLimbs, yLimbs, product, lo);
+    std::fill_n(product + 4 * S, ABOVE, L{0});
+    sizeKaratsubaResult(product, 4 * S, lo, 2 * S, result);
+    // P <= 2 R: its sign bit is clear within wordCount words, which are no more than MAX_WORDS.
+    constexpr std::uint32_t STORED = std::min(4 * S + ABOVE, MAX_WORDS / WORDS_PER<L>);
+    if constexpr (WORDS_PER<L> == 1) {
+        std::copy_n(product, STORED, result.words);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(result.words, product, STORED * sizeof(L));
+    } else {
+        word::toWords(product, STORED, result.words);
+    }
+}
+
+/// Karatsuba's product of x and y split at word half, with its lengths at run time: any pair
+/// of factors. Out of line, so that its arrays stay off the frame of the split of equal halves.
+[[gnu::noinline]] void multiplyAnySplit(const BigInt& x, std::uint32_t n, const BigInt& y,
+                                        std::uint32_t m, std::uint32_t half, BigInt& result) {
+    Limb xLimbs[FACTOR_LIMBS];
+    Limb yLimbs[FACTOR_LIMBS];
+    word::arrayToLimbs(x.words, n, xLimbs);
+    word::arrayToLimbs(y.words, m, yLimbs);
+    Limb product[PRODUCT_LIMBS + 2];
+    Limb lo[PRODUCT_LIMBS];
+    const std::uint32_t productLength =
+        std::min<std::uint32_t>((n + m) / WORDS_PER_LIMB + 2, PRODUCT_LIMBS + 2);
+    const std::uint32_t loLength =
+        multiplyKaratsubaSplit(xLimbs, n, yLimbs, m, half, product, productLength, lo);
+    sizeKaratsubaResult(product, productLength, lo, loLength, result);
+    // P <= 2 R: its sign bit is clear within wordCount words, whose limbs product holds.
+    word::limbsToArray(product, (result.wordCount + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB,
+                       result.words);
+}
+
+/// Both factors positive with more than 32 bits; result is another object holding zero.
+/// Out of line, so that its arrays stay off the frame of multiply itself, which every one-word
+/// pass runs in: that pass measures faster so.
+[[gnu::noinline]] void multiplyKaratsuba(const BigInt& a, const BigInt& b, BigInt& result) {
+    // Both positive: wordsNeeded() is bitLength / 32 + 1. x is the factor that needs more
+    // words, and b when both need the same.
+    const auto bitsA = static_cast<std::uint32_t>(a.bitLength);
+    const auto bitsB = static_cast<std::uint32_t>(b.bitLength);
+    const bool aIsWider = bitsA / 32 > bitsB / 32;
+    const BigInt& x = aIsWider ? a : b;
+    const BigInt& y = aIsWider ? b : a;
+    const std::uint32_t xBits = aIsWider ? bitsA : bitsB;
+    const std::uint32_t yBits = aIsWider ? bitsB : bitsA;
+    const std::uint32_t n = xBits / 32 + 1;
+    const std::uint32_t m = yBits / 32 + 1;
+    const std::uint32_t half = n / 2; // at least 1, as x has more than 32 bits
+    // P has xBits + yBits - 1 bits at least, and R > P / 2 one less: from 994 on, R has 992 bits
+    // or more, which is capacity overflow. Decided here, before any product, it also bounds P
+    // by 993 bits, which FACTOR_LIMBS limbs hold.
+    if (xBits + yBits > 993) {
+        raiseCapacityOverflow();
+    }
+
+    // Factors of two equal halves, with every length known at compile time: of at most
+    // ONCE_MAX_LIMBS limbs where B falls on a limb boundary, and of at most ONCE_MAX_WORDS words
+    // where it falls inside a limb. Any other split with its lengths at run time.
+    constexpr std::uint32_t BITS = 8 * sizeof(Limb);
+    const std::uint32_t halfLimbs = half / WORDS_PER_LIMB;
+    if (half % WORDS_PER_LIMB == 0) {
+        if (halfLimbs <= ONCE_MAX_LIMBS && (xBits + BITS - 1) / BITS == 2 * halfLimbs &&
+            (yBits + BITS - 1) / BITS == 2 * halfLimbs) {
+            switch (halfLimbs) {
+            case 1:
+                multiplyEqualHalves<1, Limb>(x, n, y, m, result);
+                return;
+            case 2:
+                multiplyEqualHalves<2, Limb>(x, n, y, m, result);
+                return;
+            case 3:
+                multiplyEqualHalves<3, Limb>(x, n, y, m, result);
+                return;
+            default:
+                multiplyEqualHalves<ONCE_MAX_LIMBS, Limb>(x, n, y, m, result);
+                return;
+            }
+        }
+    } else if (half <= ONCE_MAX_WORDS && (xBits + 31) / 32 == 2 * half &&
+               (yBits + 31) / 32 == 2 * half) {
+        switch (half) { // odd
+        case 1:
+            multiplyEqualHalves<1, Word>(x, n, y, m, result);
+            return;
+        case 3:
+            multiplyEqualHalves<3, Word>(x, n, y, m, result);
+            return;
+        default:
+            multiplyEqualHalves<ONCE_MAX_WORDS, Word>(x, n, y, m, result);
+            return;
+        }
+    }
+    multiplyAnySplit(x, n, y, m, half, result);
 }
 
 /// multiply for a factor whose words fall short of its bitLength: capacity overflow beyond the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -544,11 +545,119 @@ constexpr void multiplySchoolbook(const L* a, std::uint32_t na, const L* b, std:
     }
 }
 
-/// Products whose shorter factor has fewer limbs than this are formed by one schoolbook pass:
-/// below it the three half-size products and the additions around them cost more than the
-/// four-times-larger schoolbook product (measured in bench/README.md). The parts of a BigInt's
-/// factors have at most 17 limbs, so in the library every product of the split is schoolbook;
-/// the tests take the recursion deeper with a smaller base case.
+/// Calls step(std::integral_constant<std::uint32_t, I>{}) for I = 0, 1, ..., N - 1 in turn: a
+/// loop of a length known at compile time, unrolled at every optimisation level, whose index
+/// is a constant in each step.
+template <std::uint32_t N, class Step> constexpr void unrolled(Step&& step) {
+    [&]<std::uint32_t... I>(std::integer_sequence<std::uint32_t, I...>) {
+        (step(std::integral_constant<std::uint32_t, I>{}), ...);
+    }
+    (std::make_integer_sequence<std::uint32_t, N>{});
+}
+
+/// out[0..NA+NB) = a[0..NA) * b[0..NB) for lengths known at compile time, by columns (product
+/// scanning): column k sums the products a[i] b[k-i] into an accumulator of three limbs, whose
+/// low limb is limb k of out. With the lengths fixed the loops unroll in full, and every limb
+/// of the product stays in registers until it is stored, once: no pass reads out back, and no
+/// loop counts. out must not overlap a or b; a and b may be the same. The portable form; see
+/// multiplyColumns.
+template <std::uint32_t NA, std::uint32_t NB, class L>
+constexpr void multiplyColumnsPortable(const L* a, const L* b, L* out) noexcept {
+    using Double = typename word::Wider<L>::type;
+    constexpr int BITS = 8 * sizeof(L);
+    static_assert(NA >= 1 && NB >= 1);
+    // Column k has at most min(NA, NB) products, each below 2^2N - 2^(N+1) + 1, so the column
+    // and the limbs carried into it stay below 2^3N: `column` takes two limbs, `above` the third.
+    Double column = 0;
+    L above = 0;
+    unrolled<NA + NB - 1>([&](auto k) {
+        unrolled<NA>([&](auto i) {
+            if constexpr (i <= k && k - i < NB) {
+                const Double product = Double{a[i]} * b[k - i];
+                column += product;
+                above = static_cast<L>(above + (column < product));
+            }
+        });
+        out[k] = static_cast<L>(column);
+        column = (column >> BITS) | (Double{above} << BITS);
+        above = 0;
+    });
+    out[NA + NB - 1] = static_cast<L>(column);
+}
+
+/// out[0..NA+NB) = a[0..NA) * b[0..NB) by columns, as multiplyColumnsPortable, with the
+/// accumulator's carries in add-with-carry on x86-64's 64-bit limbs (multiply_chain_x86_64.h).
+template <std::uint32_t NA, std::uint32_t NB, class L>
+constexpr void multiplyColumns(const L* a, const L* b, L* out) noexcept {
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated()) {
+            std::uint64_t low = 0;
+            std::uint64_t middle = 0;
+            std::uint64_t high = 0;
+            unrolled<NA + NB - 1>([&](auto k) {
+                unrolled<NA>([&](auto i) {
+                    if constexpr (k == 0) {
+                        x86_64::multiplyIntoColumn(a[0], b[0], low, middle);
+                    } else if constexpr (i <= k && k - i < NB) {
+                        x86_64::accumulateProduct(a[i], b[k - i], low, middle, high);
+                    }
+                });
+                out[k] = low;
+                low = middle;
+                middle = high;
+                high = 0;
+            });
+            out[NA + NB - 1] = low;
+            return;
+        }
+    }
+#endif
+    multiplyColumnsPortable<NA, NB>(a, b, out);
+}
+
+/// The longest factors that multiplyBaseCase hands to multiplyColumns: the parts of a 1024-bit
+/// factor whose product fits a BigInt, and the sums of two of them, in 64-bit limbs.
+inline constexpr std::uint32_t COLUMNS_MAX_LIMBS = 5;
+
+/// multiplyColumns<NA, NB> for every pair of lengths up to COLUMNS_MAX_LIMBS, by NA and NB.
+template <class L> struct ColumnKernels {
+    using Kernel = void (*)(const L*, const L*, L*) noexcept;
+    Kernel byLengths[COLUMNS_MAX_LIMBS][COLUMNS_MAX_LIMBS];
+};
+
+template <class L, std::size_t... PAIR>
+constexpr ColumnKernels<L> makeColumnKernels(std::index_sequence<PAIR...>) noexcept {
+    constexpr std::uint32_t M = COLUMNS_MAX_LIMBS;
+    ColumnKernels<L> kernels{};
+    ((kernels.byLengths[PAIR / M][PAIR % M] = &multiplyColumns<PAIR / M + 1, PAIR % M + 1, L>),
+     ...);
+    return kernels;
+}
+
+template <class L>
+inline constexpr ColumnKernels<L> COLUMN_KERNELS =
+    makeColumnKernels<L>(std::make_index_sequence<COLUMNS_MAX_LIMBS * COLUMNS_MAX_LIMBS>{});
+
+/// out[0..na+nb) = a[0..na) * b[0..nb), na and nb at least 1: by columns, unrolled for the
+/// lengths at hand, where both are at most COLUMNS_MAX_LIMBS, and by the schoolbook pass
+/// otherwise. out must not overlap a or b; a and b may be the same.
+template <class L>
+constexpr void multiplyBaseCase(const L* a, std::uint32_t na, const L* b, std::uint32_t nb,
+                                L* out) noexcept {
+    assert(na >= 1 && nb >= 1);
+    if (na <= COLUMNS_MAX_LIMBS && nb <= COLUMNS_MAX_LIMBS) {
+        COLUMN_KERNELS<L>.byLengths[na - 1][nb - 1](a, b, out);
+    } else {
+        multiplySchoolbook(a, na, b, nb, out);
+    }
+}
+
+/// Products whose shorter factor has fewer limbs than this are formed by the base case (by
+/// columns or one schoolbook pass): below it the three half-size products and the additions
+/// around them cost more than the four-times-larger product (measured in bench/README.md). The
+/// parts of a BigInt's factors have at most 17 limbs, so in the library every product of the
+/// split is a base case; the tests take the recursion deeper with a smaller one.
 inline constexpr std::uint32_t KARATSUBA_MIN_LIMBS = 20;
 
 /// The longest factor of multiplyKaratsubaLimbs: a part of a 1024-bit factor in 32-bit limbs,
@@ -570,7 +679,7 @@ constexpr std::uint32_t addUnequalLimbs(const L* a, std::uint32_t na, const L* b
 
 /// out[0..n + m) = x[0..n) * y[0..m) by Karatsuba's method, 1 <= n, m <= KARATSUBA_MAX_LIMBS:
 /// split at limb half = max(n, m) / 2, three products of about half the size, each formed the
-/// same way down to a shorter factor of fewer than MIN_LIMBS limbs, which a schoolbook pass
+/// same way down to a shorter factor of fewer than MIN_LIMBS limbs, which multiplyBaseCase
 /// multiplies. out must not overlap x or y.
 template <std::uint32_t MIN_LIMBS = KARATSUBA_MIN_LIMBS, class L>
 constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, std::uint32_t m,
@@ -586,7 +695,7 @@ constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, s
         std::swap(n, m);
     }
     if (m < MIN_LIMBS) {
-        multiplySchoolbook(x, n, y, m, out);
+        multiplyBaseCase(x, n, y, m, out);
         return;
     }
     // x = xHigh B + xLow and y = yHigh B + yLow with B = 2^(N half); yHigh is zero when y has
@@ -628,6 +737,84 @@ constexpr void multiplyKaratsubaLimbs(const L* x, std::uint32_t n, const L* y, s
     const std::uint32_t added = std::min(midLength, n + m - half);
     const L carry = addLimbs(out + half, mid, added, out + half);
     incrementLimbs(out + half + added, n + m - half - added, out + half + added, carry);
+}
+
+/// out[0..N) = a[0..N) + b[0..N) + carry for a length known at compile time; returns the carry
+/// out, 0 or 1. As addLimbs, in one add-with-carry a limb on x86-64's 64-bit limbs
+/// (multiply_chain_x86_64.h). out may be a or b.
+template <std::uint32_t N, class L>
+constexpr L addFixedLimbs(const L* a, const L* b, L* out, L carry = 0) noexcept {
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated()) {
+            auto flag = static_cast<unsigned char>(carry);
+            unrolled<N>([&](auto i) { out[i] = x86_64::addWithCarry(a[i], b[i], flag); });
+            return flag;
+        }
+    }
+#endif
+    return addLimbs(a, b, N, out, carry);
+}
+
+/// out[0..N) = a[0..N) - b[0..N) - borrow for a length known at compile time; returns the
+/// borrow out, 0 or 1. As subtractLimbs, in one subtract-with-borrow a limb on x86-64's 64-bit
+/// limbs. out may be a or b.
+template <std::uint32_t N, class L>
+constexpr L subtractFixedLimbs(const L* a, const L* b, L* out, L borrow = 0) noexcept {
+#if defined(BIGINT_HAS_MULTIPLY_CHAIN_X86_64)
+    if constexpr (std::is_same_v<L, std::uint64_t>) {
+        if (!std::is_constant_evaluated()) {
+            auto flag = static_cast<unsigned char>(borrow);
+            unrolled<N>([&](auto i) { out[i] = x86_64::subtractWithBorrow(a[i], b[i], flag); });
+            return flag;
+        }
+    }
+#endif
+    return subtractLimbs(a, b, N, out, borrow);
+}
+
+/// out[0..4S) = x[0..2S) * y[0..2S) by one split of Karatsuba's method at limb S, B = 2^(NS),
+/// for a length S known at compile time: lo = x0 y0, hi = x1 y1 and mid = (x1 + x0)(y1 + y0),
+/// the three by columns, and x y = hi B^2 + (mid - hi - lo) B + lo. Leaves lo in lo[0..2S) as
+/// well. out must not overlap x, y or lo.
+///
+/// The sums of the halves have a carry limb, c = 0 or 1, that their product leaves out: with
+/// x1 + x0 = xs + cx B and y1 + y0 = ys + cy B, mid = xs ys + (cx ys + cy xs) B + cx cy B^2,
+/// the middle terms added under a mask, without a branch on the carries. Every pass has a
+/// length known at compile time.
+template <std::uint32_t S, class L>
+constexpr void multiplyKaratsubaOnce(const L* x, const L* y, L* out, L* lo) noexcept {
+    static_assert(S >= 1 && S <= COLUMNS_MAX_LIMBS);
+    // lo and hi side by side in out: lo B^0 + hi B^2.
+    multiplyColumns<S, S>(x, y, lo);
+    multiplyColumns<S, S>(x + S, y + S, out + 2 * S);
+    for (std::uint32_t i = 0; i < 2 * S; ++i) {
+        out[i] = lo[i];
+    }
+
+    L xSum[S];
+    L ySum[S];
+    const L xCarry = addFixedLimbs<S>(x + S, x, xSum);
+    const L yCarry = addFixedLimbs<S>(y + S, y, ySum);
+    L mid[2 * S + 1];
+    multiplyColumns<S, S>(xSum, ySum, mid);
+    L xMasked[S];
+    L yMasked[S];
+    for (std::uint32_t i = 0; i < S; ++i) {
+        xMasked[i] = static_cast<L>(xSum[i] & (0 - yCarry));
+        yMasked[i] = static_cast<L>(ySum[i] & (0 - xCarry));
+    }
+    L top = static_cast<L>(xCarry & yCarry);
+    top = static_cast<L>(top + addFixedLimbs<S>(mid + S, yMasked, mid + S));
+    top = static_cast<L>(top + addFixedLimbs<S>(mid + S, xMasked, mid + S));
+    mid[2 * S] = top;
+
+    // mid - lo - hi = x1 y0 + x0 y1, which is not negative, then added at B: the product fits
+    // 4S limbs, so the carry stops below limb 4S.
+    mid[2 * S] = static_cast<L>(mid[2 * S] - subtractFixedLimbs<2 * S>(mid, lo, mid));
+    mid[2 * S] = static_cast<L>(mid[2 * S] - subtractFixedLimbs<2 * S>(mid, out + 2 * S, mid));
+    const L carry = addFixedLimbs<2 * S + 1>(out + S, mid, out + S);
+    incrementLimbs(out + 3 * S + 1, S - 1, out + 3 * S + 1, carry);
 }
 
 /// -1, 0 or +1 as a[0..n) is below, equal to or above b[0..n).

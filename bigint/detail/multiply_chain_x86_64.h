@@ -19,6 +19,7 @@
 #define BIGINT_HAS_MULTIPLY_CHAIN_X86_64 1
 
 #include <cpuid.h>
+#include <immintrin.h>
 
 namespace bigint::x86_64 {
 
@@ -656,6 +657,45 @@ inline std::uint64_t multiplySubtract(const std::uint64_t* a, std::uint32_t n, s
                                       std::uint64_t* out) noexcept {
     return HAS_MULX_ADX ? multiplySubtractMulx(a, n, factor, out)
                         : multiplySubtractMul(a, n, factor, out);
+}
+
+// Single steps of a carry chain for the kernels of fixed length (limbs.h), which unroll them:
+// the carry lives in the processor's flag from one step to the next, where the portable loops
+// rebuild it from comparisons.
+
+/// a + b + flag; leaves the carry out in flag. One adc.
+inline std::uint64_t addWithCarry(std::uint64_t a, std::uint64_t b, unsigned char& flag) noexcept {
+    unsigned long long sum;
+    flag = _addcarry_u64(flag, a, b, &sum);
+    return sum;
+}
+
+/// a - b - flag; leaves the borrow out in flag. One sbb.
+inline std::uint64_t subtractWithBorrow(std::uint64_t a, std::uint64_t b,
+                                        unsigned char& flag) noexcept {
+    unsigned long long difference;
+    flag = _subborrow_u64(flag, a, b, &difference);
+    return difference;
+}
+
+/// low + middle 2^64 = a * b: the first column, one mul.
+inline void multiplyIntoColumn(std::uint64_t a, std::uint64_t b, std::uint64_t& low,
+                               std::uint64_t& middle) noexcept {
+    __extension__ using Double = unsigned __int128;
+    const Double product = Double{a} * b;
+    low = static_cast<std::uint64_t>(product);
+    middle = static_cast<std::uint64_t>(product >> 64);
+}
+
+/// low + middle 2^64 + high 2^128 += a * b: one mul, one add and two adc.
+inline void accumulateProduct(std::uint64_t a, std::uint64_t b, std::uint64_t& low,
+                              std::uint64_t& middle, std::uint64_t& high) noexcept {
+    __extension__ using Double = unsigned __int128;
+    const Double product = Double{a} * b;
+    unsigned char flag = 0;
+    low = addWithCarry(low, static_cast<std::uint64_t>(product), flag);
+    middle = addWithCarry(middle, static_cast<std::uint64_t>(product >> 64), flag);
+    high = addWithCarry(high, 0, flag);
 }
 
 } // namespace bigint::x86_64

@@ -82,6 +82,103 @@ template <class L> void checkKaratsuba(std::uint64_t seed) {
     }
 }
 
+/// The products by columns, for every pair of lengths they are unrolled for (through
+/// multiplyBaseCase, which picks them), and one Karatsuba split of two halves of S limbs for
+/// every S they serve, against GMP: random limbs with runs of zero and all-one limbs, and
+/// factors of all ones, whose sums of halves both carry.
+template <class L, std::uint32_t S> void checkOneSplit(std::mt19937_64& engine) {
+    constexpr L GUARD = 0x5A;
+    const bool allOnes = engine() % 4 == 0;
+    auto factor = [&] {
+        return allOnes ? std::vector<L>(2 * S, static_cast<L>(~L{0}))
+                       : randomLimbs<L>(engine, 2 * S);
+    };
+    const auto x = factor();
+    const auto y = factor();
+    std::vector<L> product(4 * S + 1, GUARD);
+    std::vector<L> lo(2 * S);
+    limbs::multiplyKaratsubaOnce<S>(x.data(), y.data(), product.data(), lo.data());
+    EXPECT_EQ(product.back(), GUARD) << "wrote past 4S limbs";
+    EXPECT_EQ(valueOf(product.data(), 4 * S), valueOf(x) * valueOf(y)) << "S = " << S;
+    EXPECT_EQ(valueOf(lo), valueOf(x.data(), S) * valueOf(y.data(), S)) << "S = " << S;
+}
+
+/// The kernels of fixed length against GMP: the products by columns in their portable form,
+/// which the assembly replaces on x86-64's 64-bit limbs (the form chosen is checked below), for
+/// every pair of lengths; the sums and differences of fixed length, in the form chosen, up to
+/// the longest that one split takes, with a carry in.
+template <class L> void checkPortableFixedForms(std::mt19937_64& engine) {
+    constexpr std::uint32_t M = limbs::COLUMNS_MAX_LIMBS;
+    limbs::unrolled<M * M>([&](auto pair) {
+        constexpr std::uint32_t NA = pair / M + 1;
+        constexpr std::uint32_t NB = pair % M + 1;
+        const auto a = randomLimbs<L>(engine, NA);
+        const auto b = randomLimbs<L>(engine, NB);
+        std::vector<L> product(NA + NB);
+        limbs::multiplyColumnsPortable<NA, NB>(a.data(), b.data(), product.data());
+        EXPECT_EQ(valueOf(product), valueOf(a) * valueOf(b)) << NA << " x " << NB << " portable";
+    });
+    limbs::unrolled<2 * M>([&](auto index) {
+        constexpr std::uint32_t N = index + 1;
+        const auto a = randomLimbs<L>(engine, N);
+        const auto b = randomLimbs<L>(engine, N);
+        const L carryIn = static_cast<L>(engine() % 2);
+        std::vector<L> out(N);
+        const L carry = limbs::addFixedLimbs<N>(a.data(), b.data(), out.data(), carryIn);
+        EXPECT_EQ(valueOf(out) + carry * power<L>(N), valueOf(a) + valueOf(b) + carryIn) << N;
+        const L borrow = limbs::subtractFixedLimbs<N>(a.data(), b.data(), out.data(), carryIn);
+        EXPECT_EQ(valueOf(out) - borrow * power<L>(N), valueOf(a) - valueOf(b) - carryIn) << N;
+    });
+}
+
+template <class L> void checkColumns(std::uint64_t seed) {
+    constexpr L GUARD = 0x5A;
+    std::mt19937_64 engine(seed);
+    for (int round = 0; round < 200; ++round) {
+        checkPortableFixedForms<L>(engine);
+        for (std::uint32_t na = 1; na <= limbs::COLUMNS_MAX_LIMBS; ++na) {
+            for (std::uint32_t nb = 1; nb <= limbs::COLUMNS_MAX_LIMBS; ++nb) {
+                const bool allOnes = round % 8 == 0;
+                const auto a = allOnes ? std::vector<L>(na, static_cast<L>(~L{0}))
+                                       : randomLimbs<L>(engine, na);
+                const auto b = allOnes ? std::vector<L>(nb, static_cast<L>(~L{0}))
+                                       : randomLimbs<L>(engine, nb);
+                std::vector<L> product(na + nb + 1, GUARD);
+                limbs::multiplyBaseCase(a.data(), na, b.data(), nb, product.data());
+                EXPECT_EQ(product.back(), GUARD) << "wrote past na + nb limbs";
+                EXPECT_EQ(valueOf(product.data(), na + nb), valueOf(a) * valueOf(b))
+                    << na << " x " << nb << " limbs";
+            }
+        }
+        checkOneSplit<L, 1>(engine);
+        checkOneSplit<L, 2>(engine);
+        checkOneSplit<L, 3>(engine);
+        checkOneSplit<L, 4>(engine);
+        checkOneSplit<L, 5>(engine);
+    }
+}
+
+// The same kernels in constant evaluation: (2^2NS - 1)^2 = 2^4NS - 2^(2NS+1) + 1, whose limbs
+// are one, zeros, one less than all ones and all ones.
+template <class L> constexpr bool squaresAllOnesAtCompileTime() {
+    constexpr std::uint32_t S = 2;
+    L x[2 * S];
+    for (L& limb : x) {
+        limb = static_cast<L>(~L{0});
+    }
+    L product[4 * S];
+    L lo[2 * S];
+    limbs::multiplyKaratsubaOnce<S>(x, x, product, lo);
+    bool right = product[0] == 1 && lo[0] == 1 && lo[S] == static_cast<L>(~L{0} - 1);
+    for (std::uint32_t i = 1; i < 4 * S; ++i) {
+        const L expected = i < 2 * S ? 0 : i == 2 * S ? static_cast<L>(~L{0} - 1) : ~L{0};
+        right = right && product[i] == expected;
+    }
+    return right;
+}
+static_assert(squaresAllOnesAtCompileTime<std::uint32_t>());
+static_assert(squaresAllOnesAtCompileTime<word::Limb>());
+
 /// The rows of multiply-accumulate and multiply-subtract in every form this build has (the
 /// portable loop; on x86-64 mul/adc and, where the processor runs them, mulx/adcx/adox) against
 /// GMP and so against each other, over every length up to 40 limbs, so that the assembly's
@@ -393,6 +490,14 @@ TEST(Limbs, KaratsubaOnWordLimbs) {
 
 TEST(Limbs, KaratsubaOnLongLimbs) {
     checkKaratsuba<word::Limb>(4);
+}
+
+TEST(Limbs, ColumnsAndOneSplitOnWordLimbs) {
+    checkColumns<std::uint32_t>(17);
+}
+
+TEST(Limbs, ColumnsAndOneSplitOnLongLimbs) {
+    checkColumns<word::Limb>(18);
 }
 
 TEST(Limbs, KernelsOnWordLimbs) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bigint::testing {
 namespace {
@@ -506,6 +507,40 @@ TEST(MultiplyAgainstGmp, PowersOfTwoAndAllOnesAcrossEveryWordBoundary) {
         }
     }
     EXPECT_GT(checked, 3000);
+}
+
+TEST(MultiplyAgainstGmp, EqualHalvesAtEveryLengthAndWordCount) {
+    // Factors of two equal halves of 64-bit limbs, 2S limbs of 128S bits for S = 1 to 4, and of
+    // words where the split falls inside a limb, 2h words of 64h bits for h = 1, 3, 5 (and 7,
+    // past the longest): from the shortest, whose top limb or word holds a bit more than the
+    // half below it, to the longest, whose top bit needs a sign word above it, against every
+    // other such length. All ones makes both sums of halves carry, a power of two neither;
+    // random values mix them. Products of up to 1024 bits: the capacity decision comes in.
+    RandomValues random(31007);
+    for (const std::uint32_t top : {64U, 128U, 192U, 256U, 320U, 384U, 448U, 512U}) {
+        const std::uint32_t lengths[] = {top - 63, top - 33, top - 32, top - 31, top - 1, top};
+        for (const std::uint32_t bitsX : lengths) {
+            for (const std::uint32_t bitsY : lengths) {
+                const auto xEdges = extremesOfBits(bitsX);
+                const auto yEdges = extremesOfBits(bitsY);
+                std::vector<mpz_class> xs(xEdges.begin(), xEdges.end());
+                std::vector<mpz_class> ys(yEdges.begin(), yEdges.end());
+                for (int i = 0; i < 4; ++i) {
+                    xs.push_back(toMpz(randomOfBits(random, bitsX)));
+                    ys.push_back(toMpz(randomOfBits(random, bitsY)));
+                }
+                for (std::size_t i = 0; i < xs.size(); ++i) {
+                    for (std::size_t j = 0; j < ys.size(); ++j) {
+                        const int sign = (i + j) % 3 == 0 ? -1 : 1;
+                        checkPair(fromMpz(sign * xs[i]), fromMpz(ys[j]));
+                    }
+                }
+                if (::testing::Test::HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
