@@ -120,7 +120,7 @@ constexpr void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept 
     // The whole array as one copy of fixed length, then every word kept or replaced by the
     // fill: no loop bound depends on the value, so the compiler vectorises the selection, where
     // a copy of `stored` words would become a string instruction, slow to start.
-    word::copyInBlocks(out, value.words, sizeof value.words);
+    word::copyInBlocks<sizeof value.words>(out, value.words);
     for (std::uint32_t i = 0; i < MAX_WORDS; ++i) {
         out[i] = i < stored ? out[i] : fill;
     }
