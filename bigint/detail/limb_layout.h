@@ -50,6 +50,17 @@ constexpr void toWords(const Limb* limbs, std::uint32_t limbCount, Word* words) 
     }
 }
 
+/// Stores limb i of a number held in words: words[i], or the words 2i and 2i + 1.
+template <std::uint32_t ARRAY_WORDS>
+constexpr void storeLimb(Word (&words)[ARRAY_WORDS], std::uint32_t i, Limb limb) noexcept {
+    assert((i + 1) * WORDS_PER_LIMB <= ARRAY_WORDS);
+    if constexpr (WORDS_PER_LIMB == 1) {
+        words[i] = limb;
+    } else {
+        storePair(words + 2 * i, limb);
+    }
+}
+
 /// Copies BYTES, a multiple of 32, in blocks of 32: vector moves, where one copy of the whole
 /// may be compiled to a string instruction that is slow to start. The blocks are spelled out,
 /// so that no loop counts them.

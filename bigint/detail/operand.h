@@ -259,8 +259,9 @@ constexpr StoredShape shapeOf(bool negative, const Limb* limbs, std::uint32_t us
 /// allowed; -0 is 0). Capacity overflow, raised with the message `overflow` (detail/raise.h), when
 /// the value lies outside the range. The limbs lie at the start of a buffer of MAGNITUDE_LIMBS
 /// limbs at least, each of which may be read, written or not (a single limb may stand alone):
-/// the words go to the result as one copy of fixed length (see limb_layout.h), and a negative
-/// value is negated on limbs, half the steps of words. The limbs must not lie in `result`.
+/// the words of a positive value go to the result as one copy of fixed length (see
+/// limb_layout.h), and a negative value is negated on limbs, half the steps of words, on the way
+/// into the result's words. The limbs must not lie in `result`.
 constexpr void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
                               const char* overflow) {
     const StoredShape shape = shapeOf(negative, limbs, used, overflow);
@@ -272,17 +273,23 @@ constexpr void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t us
     // it, with whatever the buffer holds above, which lands above the result's wordCount.
     const std::uint32_t written = shape.used * word::WORDS_PER_LIMB;
     static_assert(sizeof result.words == MAGNITUDE_LIMBS * sizeof(Limb));
-    Word fillAbove = 0;
     if (negative) {
-        Limb negated[MAGNITUDE_LIMBS];
-        limbs::negateLimbs(limbs, shape.used, negated);
-        word::limbsToArray(negated, shape.used, result.words);
-        fillAbove = word::ALL_ONES; // the magnitude is not zero, so no carry leaves its limbs
+        // -m = ~m + 1, negated on the way into the words: the + 1 carries through the zero
+        // limbs at the bottom and stops at the first that is not, which exists since m is not
+        // zero; every limb above it is only complemented.
+        std::uint32_t i = 0;
+        for (; limbs[i] == 0; ++i) {
+            word::storeLimb(result.words, i, 0);
+        }
+        word::storeLimb(result.words, i, static_cast<Limb>(Limb{0} - limbs[i]));
+        for (++i; i < shape.used; ++i) {
+            word::storeLimb(result.words, i, static_cast<Limb>(~limbs[i]));
+        }
     } else {
         word::limbsToArray(limbs, shape.used, result.words);
     }
     if (shape.count > written) {
-        result.words[written] = fillAbove;
+        result.words[written] = word::signFill(shape.code);
     }
     result.wordCount = shape.count;
     result.bitLength = shape.code;
