@@ -96,6 +96,19 @@ constexpr std::uint32_t arrayToLimbs(const Word (&array)[ARRAY_WORDS], std::uint
     }
 }
 
+/// The complement of the whole array as limbs, ~array, into limbs[0..ARRAY_WORDS /
+/// WORDS_PER_LIMB), for a little-endian processor at run time: one loop of fixed length, which
+/// the compiler vectorises, where a copy would be complemented in a second pass.
+template <std::uint32_t ARRAY_WORDS>
+inline void complementArrayToLimbs(const Word (&array)[ARRAY_WORDS], Limb* limbs) noexcept {
+    static_assert(ARRAY_WORDS % WORDS_PER_LIMB == 0);
+    for (std::uint32_t i = 0; i < ARRAY_WORDS / WORDS_PER_LIMB; ++i) {
+        Limb limb;
+        std::memcpy(&limb, array + WORDS_PER_LIMB * i, sizeof limb);
+        limbs[i] = static_cast<Limb>(~limb);
+    }
+}
+
 /// toWords into a whole array: limbs[0..limbCount) are its first words, and the rest of the
 /// array may receive what the limbs above them hold, which must be room of the buffer, written
 /// or not. One copy of fixed length, as in arrayToLimbs, or for a single limb (a small quotient

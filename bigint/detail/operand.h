@@ -155,23 +155,31 @@ constexpr bool readInto(const BigInt& value, Magnitude& magnitude) noexcept {
         return negative;
     }
     // All the words at once; a top limb that takes in a word above `held` gets sign fill there.
-    word::arrayToLimbs(value.words, held, magnitude.limbs);
-    if (held % word::WORDS_PER_LIMB != 0) {
-        magnitude.limbs[limbCount - 1] =
-            word::join(word::signFill(value.bitLength), value.words[held - 1]);
-    }
     std::uint32_t used = limbCount;
     if (negative) {
         // A negative value of `held` words is at least -2^(32 held - 1): its magnitude fits the
         // same words read as an unsigned number. It is ~x + 1: every limb of the array is
-        // complemented, a loop of fixed length that the compiler vectorises, and the + 1
-        // carries only as far as the limbs of all ones at the bottom, never past the value's
-        // limbs, since x is not zero.
-        for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
-            magnitude.limbs[i] = static_cast<Limb>(~magnitude.limbs[i]);
+        // complemented, in the one pass that reads it where it can (a loop of fixed length
+        // that the compiler vectorises), and the + 1 carries only as far as the limbs of all
+        // ones at the bottom, never past the value's limbs, since x is not zero.
+        if (std::endian::native == std::endian::little && !std::is_constant_evaluated()) {
+            word::complementArrayToLimbs(value.words, magnitude.limbs);
+        } else {
+            word::arrayToLimbs(value.words, held, magnitude.limbs);
+            for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
+                magnitude.limbs[i] = static_cast<Limb>(~magnitude.limbs[i]);
+            }
+        }
+        if (held % word::WORDS_PER_LIMB != 0) {
+            // The complement of the sign fill above the top word is 0.
+            magnitude.limbs[limbCount - 1] = static_cast<Word>(~value.words[held - 1]);
         }
         limbs::incrementLimbs(magnitude.limbs, limbCount, magnitude.limbs, Limb{1});
     } else {
+        word::arrayToLimbs(value.words, held, magnitude.limbs);
+        if (held % word::WORDS_PER_LIMB != 0) {
+            magnitude.limbs[limbCount - 1] = value.words[held - 1]; // the sign fill above is 0
+        }
         // The size code tells where the top limb lies; the trim below only guards against a
         // code that does not match the words.
         constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
