@@ -282,17 +282,21 @@ constexpr void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t us
     const std::uint32_t written = shape.used * word::WORDS_PER_LIMB;
     static_assert(sizeof result.words == MAGNITUDE_LIMBS * sizeof(Limb));
     if (negative) {
-        // -m = ~m + 1, negated on the way into the words: the + 1 carries through the zero
-        // limbs at the bottom and stops at the first that is not, which exists since m is not
-        // zero; every limb above it is only complemented.
+        // -m = ~m + 1, negated on the way into the words. Every limb is complemented: at run
+        // time, past one limb, the whole buffer, a loop of fixed length that the compiler
+        // vectorises (what lands above the value lies above the result's wordCount). Then the
+        // + 1 carries through the zero limbs at the bottom, whose complements are all ones, and
+        // stops at the first that is not, which exists since m is not zero.
+        const std::uint32_t complemented =
+            shape.used > 1 && !std::is_constant_evaluated() ? MAGNITUDE_LIMBS : shape.used;
+        for (std::uint32_t i = 0; i < complemented; ++i) {
+            word::storeLimb(result.words, i, static_cast<Limb>(~limbs[i]));
+        }
         std::uint32_t i = 0;
         for (; limbs[i] == 0; ++i) {
             word::storeLimb(result.words, i, 0);
         }
         word::storeLimb(result.words, i, static_cast<Limb>(Limb{0} - limbs[i]));
-        for (++i; i < shape.used; ++i) {
-            word::storeLimb(result.words, i, static_cast<Limb>(~limbs[i]));
-        }
     } else {
         word::limbsToArray(limbs, shape.used, result.words);
     }
