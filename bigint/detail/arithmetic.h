@@ -252,7 +252,9 @@ struct MagnitudeDivision {
 };
 
 /// Divides the magnitudes with divideKnuth, the kernel of the specified divide. A zero divisor
-/// raises division by zero first; when a handler resumes, `done` is false.
+/// raises division by zero first; when a handler resumes, `done` is false. Without
+/// KEEP_REMAINDER the remainder is left unset, for / alone.
+template <bool KEEP_REMAINDER = true>
 constexpr void divideTruncating(const BigInt& dividend, const BigInt& divisor,
                                 MagnitudeDivision& out) {
     Magnitude& d = out.divisor;
@@ -270,16 +272,20 @@ constexpr void divideTruncating(const BigInt& dividend, const BigInt& divisor,
         out.quotientUsed = 0;
         return;
     }
-    limbs::divideKnuth(u.limbs, u.used, d.limbs, d.used, out.quotient);
     out.quotientUsed = u.used - d.used + 1;
-    u.used = d.used; // divideKnuth leaves the remainder in the low limbs
+    if constexpr (KEEP_REMAINDER) {
+        limbs::divideKnuth(u.limbs, u.used, d.limbs, d.used, out.quotient);
+        u.used = d.used; // divideKnuth leaves the remainder in the low limbs
+    } else {
+        limbs::divideKnuthQuotient(u.limbs, u.used, d.limbs, d.used, out.quotient);
+    }
 }
 
 } // namespace detail
 
 constexpr BigInt operator/(const BigInt& dividend, const BigInt& divisor) {
     detail::MagnitudeDivision division;
-    detail::divideTruncating(dividend, divisor, division);
+    detail::divideTruncating<false>(dividend, divisor, division);
     BigInt result;
     if (division.done) {
         operand::storeMagnitude(division.dividendNegative != division.divisorNegative,

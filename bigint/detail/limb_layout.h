@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace bigint::word {
 
@@ -49,14 +50,29 @@ constexpr void toWords(const Limb* limbs, std::uint32_t limbCount, Word* words) 
     }
 }
 
-/// Copies `bytes`, a multiple of 32 known at compile time, in blocks of 32: vector moves, where
-/// one copy of the whole may be compiled to a string instruction that is slow to start.
-inline void copyInBlocks(void* destination, const void* source, std::size_t bytes) noexcept {
-    assert(bytes % 32 == 0);
-    for (std::size_t offset = 0; offset < bytes; offset += 32) {
-        std::memcpy(static_cast<char*>(destination) + offset,
-                    static_cast<const char*>(source) + offset, 32);
+/// Stores limb i of a number held in words: words[i], or the words 2i and 2i + 1.
+template <std::uint32_t ARRAY_WORDS>
+constexpr void storeLimb(Word (&words)[ARRAY_WORDS], std::uint32_t i, Limb limb) noexcept {
+    assert((i + 1) * WORDS_PER_LIMB <= ARRAY_WORDS);
+    if constexpr (WORDS_PER_LIMB == 1) {
+        words[i] = limb;
+    } else {
+        storePair(words + 2 * i, limb);
     }
+}
+
+/// Copies BYTES, a multiple of 32, in blocks of 32: vector moves, where one copy of the whole
+/// may be compiled to a string instruction that is slow to start. The blocks are spelled out,
+/// so that no loop counts them.
+template <std::size_t BYTES>
+inline void copyInBlocks(void* destination, const void* source) noexcept {
+    static_assert(BYTES % 32 == 0);
+    [&]<std::size_t... BLOCK>(std::index_sequence<BLOCK...>) {
+        (std::memcpy(static_cast<char*>(destination) + 32 * BLOCK,
+                     static_cast<const char*>(source) + 32 * BLOCK, 32),
+         ...);
+    }
+    (std::make_index_sequence<BYTES / 32>());
 }
 
 /// toLimbs for words[0..count) that lie at the start of an array whose every word may be read:
@@ -70,13 +86,26 @@ constexpr std::uint32_t arrayToLimbs(const Word (&array)[ARRAY_WORDS], std::uint
     static_assert(ARRAY_WORDS % WORDS_PER_LIMB == 0);
     assert(count <= ARRAY_WORDS);
     if (std::endian::native == std::endian::little && !std::is_constant_evaluated()) {
-        copyInBlocks(limbs, array, sizeof array);
+        copyInBlocks<sizeof array>(limbs, array);
         if (WORDS_PER_LIMB > 1 && count % 2 != 0) {
             limbs[count / 2] = array[count - 1]; // the word above is not the number's
         }
         return (count + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB;
     } else {
         return toLimbs(array, count, limbs);
+    }
+}
+
+/// The complement of the whole array as limbs, ~array, into limbs[0..ARRAY_WORDS /
+/// WORDS_PER_LIMB), for a little-endian processor at run time: one loop of fixed length, which
+/// the compiler vectorises, where a copy would be complemented in a second pass.
+template <std::uint32_t ARRAY_WORDS>
+inline void complementArrayToLimbs(const Word (&array)[ARRAY_WORDS], Limb* limbs) noexcept {
+    static_assert(ARRAY_WORDS % WORDS_PER_LIMB == 0);
+    for (std::uint32_t i = 0; i < ARRAY_WORDS / WORDS_PER_LIMB; ++i) {
+        Limb limb;
+        std::memcpy(&limb, array + WORDS_PER_LIMB * i, sizeof limb);
+        limbs[i] = static_cast<Limb>(~limb);
     }
 }
 
@@ -91,7 +120,7 @@ constexpr void limbsToArray(const Limb* limbs, std::uint32_t limbCount,
     assert(limbCount * WORDS_PER_LIMB <= ARRAY_WORDS);
     if (limbCount > 1 && std::endian::native == std::endian::little &&
         !std::is_constant_evaluated()) {
-        copyInBlocks(array, limbs, sizeof array);
+        copyInBlocks<sizeof array>(array, limbs);
     } else {
         toWords(limbs, limbCount, array);
     }
@@ -103,7 +132,7 @@ constexpr void copyWords(Word (&destination)[ARRAY_WORDS], const Word* source) n
     if (std::is_constant_evaluated()) {
         std::copy_n(source, ARRAY_WORDS, destination);
     } else {
-        copyInBlocks(destination, source, sizeof destination);
+        copyInBlocks<sizeof destination>(destination, source);
     }
 }
 

@@ -344,17 +344,19 @@ constexpr void divideKnuthNormalised(L* u, std::uint32_t length, const L* d, std
 
 /// Knuth's algorithm D on limbs of type L (32 or 64 bits): divides u[0..length) by
 /// divisor[0..n), whose top limbs are not zero, length >= n >= 1. Writes the quotient to
-/// quotient[0..length-n] and leaves the remainder in u[0..n); u needs room for length + 1
-/// limbs. A one-limb divisor is a short division.
+/// quotient[0..length-n] and, with KEEP_REMAINDER, leaves the remainder in u[0..n); without it,
+/// for a caller that reads the quotient alone, u is left holding nothing of use, and the
+/// remainder is not shifted back. u needs room for length + 1 limbs. A one-limb divisor is a
+/// short division.
 ///
 /// Knuth normalises both numbers, shifting them left until the divisor's top limb has its top
 /// bit set, so that the estimate of each quotient limb from the top limbs is good; shifting
 /// both by the same amount leaves the quotient as it is and the remainder shifted. Here the
 /// dividend is shifted in place, once, into its limb of room, and the divisor into a copy; a
 /// quotient of one limb is estimated from windows read shifted instead (divideKnuthOneLimb).
-template <class L>
-constexpr void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
-                           L* quotient) noexcept {
+template <bool KEEP_REMAINDER, class L>
+constexpr void divideKnuthLimbs(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
+                                L* quotient) noexcept {
     assert(length >= n && n >= 1 && divisor[n - 1] != 0);
     if (n == 1) {
         const word::Divisor<L> by(divisor[0]);
@@ -362,7 +364,9 @@ constexpr void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::ui
         for (std::uint32_t i = length; i-- > 0;) {
             quotient[i] = by.divideStep(scaled, u[i]);
         }
-        u[0] = by.unscale(scaled);
+        if constexpr (KEEP_REMAINDER) {
+            u[0] = by.unscale(scaled);
+        }
         return;
     }
     if (length == n) {
@@ -388,7 +392,23 @@ constexpr void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::ui
     shifted[0] = static_cast<L>(divisor[0] << shift);
     u[length] = shiftLeftLimbs(u, length, shift, u);
     divideKnuthNormalised(u, length, shifted, n, quotient);
-    shiftRightLimbs(u, n, shift, u);
+    if constexpr (KEEP_REMAINDER) {
+        shiftRightLimbs(u, n, shift, u);
+    }
+}
+
+/// divideKnuthLimbs, the remainder left in u[0..n).
+template <class L>
+constexpr void divideKnuth(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
+                           L* quotient) noexcept {
+    divideKnuthLimbs<true>(u, length, divisor, n, quotient);
+}
+
+/// divideKnuthLimbs for the quotient alone; u is left holding nothing of use.
+template <class L>
+constexpr void divideKnuthQuotient(L* u, std::uint32_t length, const L* divisor, std::uint32_t n,
+                                   L* quotient) noexcept {
+    divideKnuthLimbs<false>(u, length, divisor, n, quotient);
 }
 
 /// out[0..n) = -a[0..n) modulo 2^(N n): the two's-complement negation, ~a + 1. The + 1 carries

@@ -120,7 +120,7 @@ constexpr void signExtend(const BigInt& value, Word (&out)[WORD_ROOM]) noexcept 
     // The whole array as one copy of fixed length, then every word kept or replaced by the
     // fill: no loop bound depends on the value, so the compiler vectorises the selection, where
     // a copy of `stored` words would become a string instruction, slow to start.
-    word::copyInBlocks(out, value.words, sizeof value.words);
+    word::copyInBlocks<sizeof value.words>(out, value.words);
     for (std::uint32_t i = 0; i < MAX_WORDS; ++i) {
         out[i] = i < stored ? out[i] : fill;
     }
@@ -155,23 +155,31 @@ constexpr bool readInto(const BigInt& value, Magnitude& magnitude) noexcept {
         return negative;
     }
     // All the words at once; a top limb that takes in a word above `held` gets sign fill there.
-    word::arrayToLimbs(value.words, held, magnitude.limbs);
-    if (held % word::WORDS_PER_LIMB != 0) {
-        magnitude.limbs[limbCount - 1] =
-            word::join(word::signFill(value.bitLength), value.words[held - 1]);
-    }
     std::uint32_t used = limbCount;
     if (negative) {
         // A negative value of `held` words is at least -2^(32 held - 1): its magnitude fits the
         // same words read as an unsigned number. It is ~x + 1: every limb of the array is
-        // complemented, a loop of fixed length that the compiler vectorises, and the + 1
-        // carries only as far as the limbs of all ones at the bottom, never past the value's
-        // limbs, since x is not zero.
-        for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
-            magnitude.limbs[i] = static_cast<Limb>(~magnitude.limbs[i]);
+        // complemented, in the one pass that reads it where it can (a loop of fixed length
+        // that the compiler vectorises), and the + 1 carries only as far as the limbs of all
+        // ones at the bottom, never past the value's limbs, since x is not zero.
+        if (std::endian::native == std::endian::little && !std::is_constant_evaluated()) {
+            word::complementArrayToLimbs(value.words, magnitude.limbs);
+        } else {
+            word::arrayToLimbs(value.words, held, magnitude.limbs);
+            for (std::uint32_t i = 0; i < MAGNITUDE_LIMBS; ++i) {
+                magnitude.limbs[i] = static_cast<Limb>(~magnitude.limbs[i]);
+            }
+        }
+        if (held % word::WORDS_PER_LIMB != 0) {
+            // The complement of the sign fill above the top word is 0.
+            magnitude.limbs[limbCount - 1] = static_cast<Word>(~value.words[held - 1]);
         }
         limbs::incrementLimbs(magnitude.limbs, limbCount, magnitude.limbs, Limb{1});
     } else {
+        word::arrayToLimbs(value.words, held, magnitude.limbs);
+        if (held % word::WORDS_PER_LIMB != 0) {
+            magnitude.limbs[limbCount - 1] = value.words[held - 1]; // the sign fill above is 0
+        }
         // The size code tells where the top limb lies; the trim below only guards against a
         // code that does not match the words.
         constexpr std::uint32_t LIMB_BITS = 8 * sizeof(Limb);
@@ -203,9 +211,29 @@ constexpr bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noe
     return readInto<false>(value, magnitude);
 }
 
+/// The size code of the two's-complement number whose sign fill is `fill` and whose highest
+/// word that is not only fill is words[index] = `highest`: integer.h's codeOfHighest, formed
+/// without a branch on the sign, which results of mixed signs mispredict. With x = highest ^
+/// fill the value has b = 32 index + bit_width(x) significant bits beside its sign; the code
+/// is b for a fill of 0 and -(b + 1) = ~b, b ^ fill, for a fill of all ones.
+constexpr std::int32_t sizeCodeOf(Word fill, Word highest, std::uint32_t index) noexcept {
+    const auto bits = static_cast<std::int32_t>(32 * index + std::bit_width(highest ^ fill));
+    return bits ^ static_cast<std::int32_t>(fill);
+}
+
 /// Sets the fewest words and the size code of a result whose words[0..top] hold a two's-
-/// complement number, top < MAX_WORDS (integer.h).
-using detail::setFewestWords;
+/// complement number, its sign bit 31 of words[top], top < MAX_WORDS: integer.h's
+/// setFewestWords, with the code from sizeCodeOf. The words at the top that only repeat the
+/// sign of the word below them are dropped.
+constexpr void setFewestWords(BigInt& value, std::uint32_t top) noexcept {
+    const Word* const words = value.words;
+    const Word fill = word::fillOf(words[top]);
+    while (top > 0 && words[top] == fill && ((words[top - 1] ^ fill) & word::TOP_BIT) == 0) {
+        --top;
+    }
+    value.wordCount = top + 1;
+    value.bitLength = sizeCodeOf(fill, words[top], top);
+}
 
 /// The bits of a magnitude and the width of the signed value it makes, sign bit included.
 struct Widths {
@@ -259,8 +287,9 @@ constexpr StoredShape shapeOf(bool negative, const Limb* limbs, std::uint32_t us
 /// allowed; -0 is 0). Capacity overflow, raised with the message `overflow` (detail/raise.h), when
 /// the value lies outside the range. The limbs lie at the start of a buffer of MAGNITUDE_LIMBS
 /// limbs at least, each of which may be read, written or not (a single limb may stand alone):
-/// the words go to the result as one copy of fixed length (see limb_layout.h), and a negative
-/// value is negated on limbs, half the steps of words. The limbs must not lie in `result`.
+/// the words of a positive value go to the result as one copy of fixed length (see
+/// limb_layout.h), and a negative value is negated on limbs, half the steps of words, on the way
+/// into the result's words. The limbs must not lie in `result`.
 constexpr void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t used, BigInt& result,
                               const char* overflow) {
     const StoredShape shape = shapeOf(negative, limbs, used, overflow);
@@ -272,17 +301,27 @@ constexpr void storeMagnitude(bool negative, const Limb* limbs, std::uint32_t us
     // it, with whatever the buffer holds above, which lands above the result's wordCount.
     const std::uint32_t written = shape.used * word::WORDS_PER_LIMB;
     static_assert(sizeof result.words == MAGNITUDE_LIMBS * sizeof(Limb));
-    Word fillAbove = 0;
     if (negative) {
-        Limb negated[MAGNITUDE_LIMBS];
-        limbs::negateLimbs(limbs, shape.used, negated);
-        word::limbsToArray(negated, shape.used, result.words);
-        fillAbove = word::ALL_ONES; // the magnitude is not zero, so no carry leaves its limbs
+        // -m = ~m + 1, negated on the way into the words. Every limb is complemented: at run
+        // time, past one limb, the whole buffer, a loop of fixed length that the compiler
+        // vectorises (what lands above the value lies above the result's wordCount). Then the
+        // + 1 carries through the zero limbs at the bottom, whose complements are all ones, and
+        // stops at the first that is not, which exists since m is not zero.
+        const std::uint32_t complemented =
+            shape.used > 1 && !std::is_constant_evaluated() ? MAGNITUDE_LIMBS : shape.used;
+        for (std::uint32_t i = 0; i < complemented; ++i) {
+            word::storeLimb(result.words, i, static_cast<Limb>(~limbs[i]));
+        }
+        std::uint32_t i = 0;
+        for (; limbs[i] == 0; ++i) {
+            word::storeLimb(result.words, i, 0);
+        }
+        word::storeLimb(result.words, i, static_cast<Limb>(Limb{0} - limbs[i]));
     } else {
         word::limbsToArray(limbs, shape.used, result.words);
     }
     if (shape.count > written) {
-        result.words[written] = fillAbove;
+        result.words[written] = word::signFill(shape.code);
     }
     result.wordCount = shape.count;
     result.bitLength = shape.code;
