@@ -68,6 +68,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iosfwd>
 #include <limits>
@@ -340,7 +341,38 @@ private:
         }
         assert(invariant::isValid(other) &&
                "a BigInt that is neither normalised nor full-width positive");
-        std::copy_n(other.words, other.wordCount < MAX_WORDS ? other.wordCount : MAX_WORDS, words);
+        copyLowWords(other.words, other.wordCount < MAX_WORDS ? other.wordCount : MAX_WORDS, words);
+    }
+
+    /// to[0..count) = from[0..count), count <= MAX_WORDS, in vector moves: blocks from the
+    /// bottom and a last one that ends at word count, overlapping the one before it. A plain
+    /// copy of a length known only at run time compiles to a string instruction, whose start
+    /// costs more than copying these few words.
+    static void copyLowWords(const std::uint32_t* from, std::uint32_t count,
+                             std::uint32_t* to) noexcept {
+        auto copyBlock = [&](std::uint32_t at, std::uint32_t blockWords) {
+            std::memcpy(to + at, from + at, blockWords * sizeof(std::uint32_t));
+        };
+        auto copyTwoBlocks = [&](std::uint32_t blockWords) {
+            copyBlock(0, blockWords);
+            copyBlock(count - blockWords, blockWords);
+        };
+        if (count >= 16) {
+            copyBlock(0, 8);
+            copyBlock(8, 8);
+            if (count > 24) {
+                copyBlock(16, 8);
+            }
+            copyBlock(count - 8, 8);
+        } else if (count >= 8) {
+            copyTwoBlocks(8);
+        } else if (count >= 4) {
+            copyTwoBlocks(4);
+        } else if (count >= 2) {
+            copyTwoBlocks(2);
+        } else if (count == 1) {
+            copyBlock(0, 1);
+        }
     }
 };
 
