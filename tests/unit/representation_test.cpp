@@ -182,6 +182,29 @@ TEST(Representation, CopyAndAssignTakeTheWordsInUse) {
     }
 }
 
+// A copy moves words 0 to wordCount - 1 and no other, at every length: the words are copied in
+// blocks whose last one ends at wordCount, so an error in its place would show at one length.
+TEST(Representation, CopiesMoveExactlyTheirWordCountWords) {
+    for (std::uint32_t count = 1; count <= MAX_WORDS; ++count) {
+        SCOPED_TRACE(count);
+        BigInt source;
+        for (std::uint32_t i = 0; i < MAX_WORDS; ++i) {
+            source.words[i] = 0x01010101U * (i + 1); // positive words, each its own
+        }
+        source.wordCount = count;
+        source.normalize();
+        BigInt destination;
+        std::fill(std::begin(destination.words), std::end(destination.words), 0xDDDDDDDDU);
+        destination.assign(source);
+        ASSERT_EQ(source.wordCount, count);
+        EXPECT_EQ(destination.wordCount, count);
+        EXPECT_EQ(destination.bitLength, source.bitLength);
+        for (std::uint32_t i = 0; i < MAX_WORDS; ++i) {
+            EXPECT_EQ(destination.words[i], i < count ? source.words[i] : 0xDDDDDDDDU) << i;
+        }
+    }
+}
+
 TEST(Representation, MoveToHandsOverAndLeavesZero) {
     for (const Shape& shape :
          {Shape{{0xFFFFFFFB, ONES, ONES}, -4}, Shape{{0xC0000000}, 32}, Shape{{0x0, 0x0}, 0}}) {
