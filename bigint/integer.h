@@ -97,14 +97,13 @@ inline constexpr bool isCharacter =
 /// The size code of a two's-complement number whose sign fill is `fill` (0 or all ones) and
 /// whose words above `index` are all that fill, word `index` being `highest`: every size code
 /// is this one formula. For a zero or -1 that is its own word 0, highest is the fill itself.
+/// With x = highest ^ fill the value has b = 32 index + bit_width(x) significant bits beside
+/// its sign; the code is b for a fill of 0 and -(b + 1) = ~b = b ^ fill for a fill of all ones,
+/// formed without a branch on the sign, which results of mixed signs would mispredict.
 constexpr std::int32_t codeOfHighest(std::uint32_t fill, std::uint32_t highest,
                                      std::uint32_t index) noexcept {
-    const auto below = static_cast<std::int32_t>(32 * index);
-    if (fill == 0) {
-        return below + std::bit_width(highest);
-    }
-    // The significant bits of the complement, plus the sign bit.
-    return -(below + std::bit_width(static_cast<std::uint32_t>(~highest)) + 1);
+    const auto bits = static_cast<std::int32_t>(32 * index + std::bit_width(highest ^ fill));
+    return bits ^ static_cast<std::int32_t>(fill);
 }
 } // namespace detail
 

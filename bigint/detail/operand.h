@@ -211,29 +211,9 @@ constexpr bool readMagnitudeLimbs(const BigInt& value, Magnitude& magnitude) noe
     return readInto<false>(value, magnitude);
 }
 
-/// The size code of the two's-complement number whose sign fill is `fill` and whose highest
-/// word that is not only fill is words[index] = `highest`: integer.h's codeOfHighest, formed
-/// without a branch on the sign, which results of mixed signs mispredict. With x = highest ^
-/// fill the value has b = 32 index + bit_width(x) significant bits beside its sign; the code
-/// is b for a fill of 0 and -(b + 1) = ~b, b ^ fill, for a fill of all ones.
-constexpr std::int32_t sizeCodeOf(Word fill, Word highest, std::uint32_t index) noexcept {
-    const auto bits = static_cast<std::int32_t>(32 * index + std::bit_width(highest ^ fill));
-    return bits ^ static_cast<std::int32_t>(fill);
-}
-
 /// Sets the fewest words and the size code of a result whose words[0..top] hold a two's-
-/// complement number, its sign bit 31 of words[top], top < MAX_WORDS: integer.h's
-/// setFewestWords, with the code from sizeCodeOf. The words at the top that only repeat the
-/// sign of the word below them are dropped.
-constexpr void setFewestWords(BigInt& value, std::uint32_t top) noexcept {
-    const Word* const words = value.words;
-    const Word fill = word::fillOf(words[top]);
-    while (top > 0 && words[top] == fill && ((words[top - 1] ^ fill) & word::TOP_BIT) == 0) {
-        --top;
-    }
-    value.wordCount = top + 1;
-    value.bitLength = sizeCodeOf(fill, words[top], top);
-}
+/// complement number, top < MAX_WORDS (integer.h).
+using detail::setFewestWords;
 
 /// The bits of a magnitude and the width of the signed value it makes, sign bit included.
 struct Widths {
