@@ -68,6 +68,17 @@ inline std::vector<BigInt> asBigInts(const std::vector<mpz_class>& values) {
     return result;
 }
 
+/// POOL_SIZE numbers of `limbs` 64-bit limbs each, one after another, fixed by `seed`: the
+/// operands of the kernels' benchmarks, which take limb arrays.
+inline std::vector<std::uint64_t> limbPool(std::uint32_t limbs, std::uint64_t seed) {
+    std::vector<std::uint64_t> pool(POOL_SIZE * limbs);
+    for (std::uint64_t& limb : pool) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        limb = seed ^ (seed >> 29);
+    }
+    return pool;
+}
+
 /// POOL_SIZE distinct positive values of exactly `digits` decimal digits (at least 4), fixed by
 /// `seed`.
 inline std::vector<mpz_class> decimalPool(unsigned digits, unsigned long seed) {

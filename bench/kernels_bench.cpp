@@ -103,17 +103,8 @@ void registerBinary(const std::string& name, const std::vector<mpz_class>& x,
 void registerRow(const std::string& name, std::uint32_t n, bool subtract) {
     using bigint::word::Limb;
     static_assert(sizeof(Limb) == sizeof(mp_limb_t));
-    auto rows = [n](unsigned salt) {
-        std::vector<Limb> limbs(POOL * (n + 1));
-        std::uint64_t state = salt;
-        for (Limb& limb : limbs) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            limb = state ^ (state >> 29);
-        }
-        return limbs;
-    };
-    const std::vector<Limb> a = rows(1);
-    const std::vector<Limb> factors = rows(2);
+    const std::vector<Limb> a = bigint::bench::limbPool(n + 1, 1);
+    const std::vector<Limb> factors = bigint::bench::limbPool(n + 1, 2);
     registerRun(
         "kernel/" + name + "/" + std::to_string(n) + "/bigint", [=](benchmark::State& state) {
             std::vector<Limb> out(n);
@@ -146,17 +137,8 @@ void registerRow(const std::string& name, std::uint32_t n, bool subtract) {
 /// up to COLUMNS_MAX_LIMBS, the library's product by columns.
 void registerSchoolbook(std::uint32_t n) {
     using bigint::word::Limb;
-    auto factors = [n](unsigned salt) {
-        std::vector<Limb> limbs(POOL * n);
-        std::uint64_t state = salt;
-        for (Limb& limb : limbs) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            limb = state ^ (state >> 29);
-        }
-        return limbs;
-    };
-    const std::vector<Limb> a = factors(3);
-    const std::vector<Limb> b = factors(4);
+    const std::vector<Limb> a = bigint::bench::limbPool(n, 3);
+    const std::vector<Limb> b = bigint::bench::limbPool(n, 4);
     const std::string name = "kernel/mul/" + std::to_string(n);
     registerRun(name + "/bigint", [=](benchmark::State& state) {
         std::vector<Limb> out(2 * n);

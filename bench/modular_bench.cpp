@@ -38,6 +38,7 @@ namespace {
 using bigint::BigInt;
 using bigint::bench::asBigInts;
 using bigint::bench::checked;
+using bigint::bench::limbPool;
 using bigint::bench::registerRun;
 using bigint::testing::fromMpz;
 using bigint::testing::toMpz;
@@ -178,16 +179,6 @@ namespace {
 
 using bigint::word::Limb;
 static_assert(sizeof(Limb) == sizeof(mp_limb_t));
-
-/// POOL numbers of `n` limbs each, one after another, from a fixed seed.
-std::vector<Limb> limbPool(std::uint32_t n, std::uint64_t seed) {
-    std::vector<Limb> limbs(POOL * n);
-    for (Limb& limb : limbs) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        limb = seed ^ (seed >> 29);
-    }
-    return limbs;
-}
 
 void registerSquare(std::uint32_t n) {
     const std::vector<Limb> a = limbPool(n, 5);
