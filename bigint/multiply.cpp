@@ -264,8 +264,8 @@ void readHalves(const BigInt& factor, std::uint32_t n, L (&limbs)[2 * S]) noexce
 /// known at compile time: the factors' words read and the product's stored as copies of fixed
 /// length.
 template <std::uint32_t S, class L>
-void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std::uint32_t m,
-                         BigInt& result) {
+void multiplyKaratsubaEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y,
+                                  std::uint32_t m, BigInt& result) {
     L xLimbs[2 * S];
     L yLimbs[2 * S];
     readHalves<S>(x, n, xLimbs);
@@ -290,8 +290,9 @@ void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std:
 
 /// Karatsuba's product of x and y split at word half, with its lengths at run time: any pair
 /// of factors. Out of line, so that its arrays stay off the frame of the split of equal halves.
-[[gnu::noinline]] void multiplyAnySplit(const BigInt& x, std::uint32_t n, const BigInt& y,
-                                        std::uint32_t m, std::uint32_t half, BigInt& result) {
+[[gnu::noinline]] void multiplyKaratsubaAnySplit(const BigInt& x, std::uint32_t n, const BigInt& y,
+                                                 std::uint32_t m, std::uint32_t half,
+                                                 BigInt& result) {
     Limb xLimbs[FACTOR_LIMBS];
     Limb yLimbs[FACTOR_LIMBS];
     word::arrayToLimbs(x.words, n, xLimbs);
@@ -341,16 +342,16 @@ void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std:
             (yBits + BITS - 1) / BITS == 2 * halfLimbs) {
             switch (halfLimbs) {
             case 1:
-                multiplyEqualHalves<1, Limb>(x, n, y, m, result);
+                multiplyKaratsubaEqualHalves<1, Limb>(x, n, y, m, result);
                 return;
             case 2:
-                multiplyEqualHalves<2, Limb>(x, n, y, m, result);
+                multiplyKaratsubaEqualHalves<2, Limb>(x, n, y, m, result);
                 return;
             case 3:
-                multiplyEqualHalves<3, Limb>(x, n, y, m, result);
+                multiplyKaratsubaEqualHalves<3, Limb>(x, n, y, m, result);
                 return;
             default:
-                multiplyEqualHalves<ONCE_MAX_LIMBS, Limb>(x, n, y, m, result);
+                multiplyKaratsubaEqualHalves<ONCE_MAX_LIMBS, Limb>(x, n, y, m, result);
                 return;
             }
         }
@@ -358,17 +359,17 @@ void multiplyEqualHalves(const BigInt& x, std::uint32_t n, const BigInt& y, std:
                (yBits + 31) / 32 == 2 * half) {
         switch (half) { // odd
         case 1:
-            multiplyEqualHalves<1, Word>(x, n, y, m, result);
+            multiplyKaratsubaEqualHalves<1, Word>(x, n, y, m, result);
             return;
         case 3:
-            multiplyEqualHalves<3, Word>(x, n, y, m, result);
+            multiplyKaratsubaEqualHalves<3, Word>(x, n, y, m, result);
             return;
         default:
-            multiplyEqualHalves<ONCE_MAX_WORDS, Word>(x, n, y, m, result);
+            multiplyKaratsubaEqualHalves<ONCE_MAX_WORDS, Word>(x, n, y, m, result);
             return;
         }
     }
-    multiplyAnySplit(x, n, y, m, half, result);
+    multiplyKaratsubaAnySplit(x, n, y, m, half, result);
 }
 
 /// multiply for a factor whose words fall short of its bitLength: capacity overflow beyond the
